@@ -1,0 +1,39 @@
+#pragma once
+// Scripted touches for headless runs. One event a line:
+//   FRAME down|move|up|cancel ID X Y
+// FRAME counts from 0; X and Y are frame pixels with the origin at the top
+// left, as a phone reports them. Blank lines and lines starting with '#'
+// are skipped.
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace corvel {
+
+struct ReplayEvent {
+    enum class Kind { Down, Move, Up, Cancel };
+    long frame = 0;
+    Kind kind = Kind::Down;
+    int id = 0;
+    float x = 0, y = 0;
+};
+
+class InputReplay {
+public:
+    // Parses the text; on the first bad line returns false with the line
+    // number and reason in `error`.
+    bool parse(const std::string& text, std::string& error);
+    bool loadFile(const std::string& path, std::string& error);
+
+    // Events of one frame, in file order.
+    std::vector<ReplayEvent> eventsForFrame(long frame) const;
+    long lastFrame() const;
+    size_t size() const { return m_count; }
+
+private:
+    std::map<long, std::vector<ReplayEvent>> m_byFrame;
+    size_t m_count = 0;
+};
+
+}  // namespace corvel

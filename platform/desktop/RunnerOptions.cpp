@@ -1,0 +1,153 @@
+#include "platform/desktop/RunnerOptions.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace corvel {
+
+const std::vector<SizePreset>& sizePresets() {
+    static const std::vector<SizePreset> presets = {
+        {"iphone4", 640, 960},           {"iphone5", 640, 1136},
+        {"iphone6", 750, 1334},          {"fullhd", 1080, 1920},
+        {"fullhd-landscape", 1920, 1080}, {"tablet", 1536, 2048},
+        {"tablet-landscape", 2048, 1536}, {"desktop", 960, 640},
+    };
+    return presets;
+}
+
+std::string runnerUsage() {
+    std::string text =
+        "usage: corvel run PACKAGE_DIR [options]\n"
+        "       corvel pack SRC OUT [--encrypt] [--compress]\n"
+        "\n"
+        "run options:\n"
+        "  --headless         render off screen (no window)\n"
+        "  --size WxH|NAME    frame size in pixels, or a preset:";
+    for (const SizePreset& p : sizePresets()) {
+        text += " ";
+        text += p.name;
+    }
+    text +=
+        "\n"
+        "  --frames N         run N frames, then exit 0\n"
+        "  --screenshot FILE  write a PNG of the last frame\n"
+        "  --input FILE       replay touches: 'FRAME down|move|up|cancel ID X Y' per line\n"
+        "  --data DIR         writable directory\n"
+        "  --shell FILE       JSON answers of the platform shell\n"
+        "  --settings FILE    JSON build settings overriding the built-in ones\n"
+        "  --strict           exit non-zero after an uncaught script error\n"
+        "  --print            send the scripts' print() to standard output\n";
+    return text;
+}
+
+namespace {
+
+bool parseLong(const std::string& text, long& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0') return false;
+    out = v;
+    return true;
+}
+
+bool parseSize(const std::string& text, int& w, int& h) {
+    for (const SizePreset& p : sizePresets()) {
+        if (text == p.name) {
+            w = p.width;
+            h = p.height;
+            return true;
+        }
+    }
+    size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    long lw = 0, lh = 0;
+    if (!parseLong(text.substr(0, x), lw) || !parseLong(text.substr(x + 1), lh)) return false;
+    if (lw <= 0 || lh <= 0 || lw > 16384 || lh > 16384) return false;
+    w = static_cast<int>(lw);
+    h = static_cast<int>(lh);
+    return true;
+}
+
+}  // namespace
+
+std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& args, std::string& error) {
+    RunnerOptions o;
+    if (args.empty() || args[0] == "help" || args[0] == "--help" || args[0] == "-h") {
+        o.command = "help";
+        return o;
+    }
+    o.command = args[0];
+    std::vector<std::string> positional;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= args.size()) {
+                error = "missing value after " + a;
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--strict") {
+            o.strict = true;
+        } else if (a == "--print") {
+            o.print = true;
+        } else if (a == "--encrypt") {
+            o.encrypt = true;
+        } else if (a == "--compress") {
+            o.compress = true;
+        } else if (a == "--size") {
+            if (!value(v)) return std::nullopt;
+            if (!parseSize(v, o.width, o.height)) {
+                error = "bad --size '" + v + "' (WxH or a preset name)";
+                return std::nullopt;
+            }
+        } else if (a == "--frames") {
+            if (!value(v)) return std::nullopt;
+            if (!parseLong(v, o.frames) || o.frames < 0) {
+                error = "bad --frames '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return std::nullopt;
+        } else if (a == "--input") {
+            if (!value(o.inputFile)) return std::nullopt;
+        } else if (a == "--data") {
+            if (!value(o.dataDir)) return std::nullopt;
+        } else if (a == "--shell") {
+            if (!value(o.shellFile)) return std::nullopt;
+        } else if (a == "--settings") {
+            if (!value(o.settingsFile)) return std::nullopt;
+        } else if (a.size() > 1 && a[0] == '-') {
+            error = "unknown option " + a;
+            return std::nullopt;
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (o.command == "run") {
+        if (positional.size() != 1) {
+            error = "run needs exactly one PACKAGE_DIR";
+            return std::nullopt;
+        }
+        o.packageDir = positional[0];
+    } else if (o.command == "pack") {
+        if (positional.size() != 2) {
+            error = "pack needs SRC and OUT";
+            return std::nullopt;
+        }
+        o.packSource = positional[0];
+        o.packOutput = positional[1];
+    } else {
+        error = "unknown command '" + o.command + "'";
+        return std::nullopt;
+    }
+    return o;
+}
+
+}  // namespace corvel

@@ -1,0 +1,21 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/RunnerOptions.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto options = corvel::parseRunnerOptions(args, error);
+    if (!options) {
+        std::fprintf(stderr, "corvel: %s\n\n%s", error.c_str(), corvel::runnerUsage().c_str());
+        return 2;
+    }
+    if (options->command == "help") {
+        std::fputs(corvel::runnerUsage().c_str(), stdout);
+        return 0;
+    }
+    std::fprintf(stderr, "corvel: '%s' is not available in this build yet\n", options->command.c_str());
+    return 1;
+}

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "platform/desktop/InputReplay.h"
+#include "platform/desktop/RunnerOptions.h"
+
+using namespace corvel;
+
+TEST(RunnerOptions, ParsesRunFlags) {
+    std::string error;
+    auto o = parseRunnerOptions({"run", "game", "--headless", "--size", "320x480", "--frames", "5",
+                                 "--screenshot", "s.png", "--input", "in.txt", "--data", "d", "--shell",
+                                 "sh.json", "--strict", "--print"},
+                                error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->command, "run");
+    EXPECT_EQ(o->packageDir, "game");
+    EXPECT_TRUE(o->headless);
+    EXPECT_EQ(o->width, 320);
+    EXPECT_EQ(o->height, 480);
+    EXPECT_EQ(o->frames, 5);
+    EXPECT_EQ(o->screenshot, "s.png");
+    EXPECT_EQ(o->inputFile, "in.txt");
+    EXPECT_EQ(o->dataDir, "d");
+    EXPECT_EQ(o->shellFile, "sh.json");
+    EXPECT_TRUE(o->strict);
+    EXPECT_TRUE(o->print);
+
+    o = parseRunnerOptions({"run", "g", "--size", "fullhd"}, error);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->width, 1080);
+    EXPECT_EQ(o->height, 1920);
+
+    o = parseRunnerOptions({"pack", "src", "out", "--encrypt", "--compress"}, error);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->packSource, "src");
+    EXPECT_EQ(o->packOutput, "out");
+    EXPECT_TRUE(o->encrypt && o->compress);
+}
+
+TEST(RunnerOptions, RejectsBadCommandLines) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"run"},
+        {"run", "a", "b"},
+        {"run", "g", "--size", "0x10"},
+        {"run", "g", "--size", "wide"},
+        {"run", "g", "--frames", "-1"},
+        {"run", "g", "--frames", "12abc"},
+        {"run", "g", "--frames"},
+        {"run", "g", "--bogus"},
+        {"pack", "only-src"},
+        {"fly"},
+    };
+    for (const auto& args : bad) {
+        std::string error;
+        EXPECT_FALSE(parseRunnerOptions(args, error)) << args.size();
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(InputReplay, GroupsEventsByFrameInFileOrder) {
+    InputReplay replay;
+    std::string error;
+    ASSERT_TRUE(replay.parse("# tap then drag\n3 down 0 10 20\n3 down 1 30 40\n\n4 move 0 12.5 22\n9 up 0 12 22\n",
+                             error))
+        << error;
+    EXPECT_EQ(replay.size(), 4u);
+    auto f3 = replay.eventsForFrame(3);
+    ASSERT_EQ(f3.size(), 2u);
+    EXPECT_EQ(f3[0].id, 0);
+    EXPECT_EQ(f3[1].id, 1);
+    EXPECT_EQ(f3[1].kind, ReplayEvent::Kind::Down);
+    auto f4 = replay.eventsForFrame(4);
+    ASSERT_EQ(f4.size(), 1u);
+    EXPECT_FLOAT_EQ(f4[0].x, 12.5f);
+    EXPECT_TRUE(replay.eventsForFrame(5).empty());
+    EXPECT_EQ(replay.lastFrame(), 9);
+}
+
+TEST(InputReplay, ReportsTheBadLine) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"1 down 0 1 2\n2 press 0 1 2\n", "line 2"},
+        {"1 down 0 1\n", "line 1"},
+        {"1 down 0 1 2 3\n", "line 1"},
+        {"-1 up 0 1 2\n", "line 1"},
+    };
+    for (const auto& c : cases) {
+        InputReplay replay;
+        std::string error;
+        EXPECT_FALSE(replay.parse(c.first, error));
+        EXPECT_NE(error.find(c.second), std::string::npos) << error;
+    }
+}
