@@ -9,7 +9,8 @@ find_library(TOLUA_LIBRARY NAMES tolua++5.1 libtolua++5.1.a PATHS /usr/lib REQUI
 find_path(TOLUA_INCLUDE_DIR tolua++.h REQUIRED)
 find_program(TOLUA_GENERATOR tolua++5.1)
 find_library(B64_LIBRARY NAMES b64 REQUIRED)
-find_library(LUA_CJSON_LIBRARY NAMES liblua5.1-cjson.a lua5.1-cjson REQUIRED)
+# The shared build: the static archive is not position independent.
+find_library(LUA_CJSON_LIBRARY NAMES liblua5.1-cjson.so lua5.1-cjson REQUIRED)
 find_path(RAPIDJSON_INCLUDE_DIR rapidjson/document.h REQUIRED)
 find_path(STB_INCLUDE_DIR stb/stb_image.h)
 

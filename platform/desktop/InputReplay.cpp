@@ -22,17 +22,29 @@ bool InputReplay::parse(const std::string& text, std::string& error) {
         std::istringstream fields(line);
         ReplayEvent e;
         std::string kind, extra;
-        if (!(fields >> e.frame >> kind >> e.id >> e.x >> e.y) || (fields >> extra)) {
-            error = "line " + std::to_string(lineNo) + ": expected 'FRAME down|move|up|cancel ID X Y'";
+        if (!(fields >> e.frame >> kind)) {
+            error = "line " + std::to_string(lineNo) + ": expected 'FRAME EVENT ...'";
             return false;
         }
-        if (kind == "down") e.kind = ReplayEvent::Kind::Down;
-        else if (kind == "move") e.kind = ReplayEvent::Kind::Move;
-        else if (kind == "up") e.kind = ReplayEvent::Kind::Up;
-        else if (kind == "cancel") e.kind = ReplayEvent::Kind::Cancel;
-        else {
-            error = "line " + std::to_string(lineNo) + ": unknown event '" + kind + "'";
-            return false;
+        if (kind == "background" || kind == "foreground") {
+            e.kind = kind == "background" ? ReplayEvent::Kind::Background : ReplayEvent::Kind::Foreground;
+            if (fields >> extra) {
+                error = "line " + std::to_string(lineNo) + ": '" + kind + "' takes no arguments";
+                return false;
+            }
+        } else {
+            if (kind == "down") e.kind = ReplayEvent::Kind::Down;
+            else if (kind == "move") e.kind = ReplayEvent::Kind::Move;
+            else if (kind == "up") e.kind = ReplayEvent::Kind::Up;
+            else if (kind == "cancel") e.kind = ReplayEvent::Kind::Cancel;
+            else {
+                error = "line " + std::to_string(lineNo) + ": unknown event '" + kind + "'";
+                return false;
+            }
+            if (!(fields >> e.id >> e.x >> e.y) || (fields >> extra)) {
+                error = "line " + std::to_string(lineNo) + ": expected 'FRAME down|move|up|cancel ID X Y'";
+                return false;
+            }
         }
         if (e.frame < 0 || e.id < 0) {
             error = "line " + std::to_string(lineNo) + ": frame and id must not be negative";

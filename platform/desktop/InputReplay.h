@@ -1,9 +1,11 @@
 #pragma once
 // Scripted touches for headless runs. One event a line:
 //   FRAME down|move|up|cancel ID X Y
+//   FRAME background|foreground
 // FRAME counts from 0; X and Y are frame pixels with the origin at the top
-// left, as a phone reports them. Blank lines and lines starting with '#'
-// are skipped.
+// left, as a phone reports them. background and foreground send the app to
+// the background and back, as the phone's home button would. Blank lines
+// and lines starting with '#' are skipped.
 
 #include <map>
 #include <string>
@@ -12,7 +14,7 @@
 namespace corvel {
 
 struct ReplayEvent {
-    enum class Kind { Down, Move, Up, Cancel };
+    enum class Kind { Down, Move, Up, Cancel, Background, Foreground };
     long frame = 0;
     Kind kind = Kind::Down;
     int id = 0;

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/DesktopRunner.h"
 #include "platform/desktop/RunnerOptions.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,6 @@ int main(int argc, char** argv) {
         std::fputs(corvel::runnerUsage().c_str(), stdout);
         return 0;
     }
-    std::fprintf(stderr, "corvel: '%s' is not available in this build yet\n", options->command.c_str());
-    return 1;
+    if (options->command == "pack") return corvel::packCommand(*options);
+    return corvel::runGame(*options);
 }

@@ -60,10 +60,10 @@ TEST(RunnerOptions, RejectsBadCommandLines) {
 TEST(InputReplay, GroupsEventsByFrameInFileOrder) {
     InputReplay replay;
     std::string error;
-    ASSERT_TRUE(replay.parse("# tap then drag\n3 down 0 10 20\n3 down 1 30 40\n\n4 move 0 12.5 22\n9 up 0 12 22\n",
+    ASSERT_TRUE(replay.parse("# tap then drag\n3 down 0 10 20\n3 down 1 30 40\n\n4 move 0 12.5 22\n9 up 0 12 22\n12 background\n14 foreground\n",
                              error))
         << error;
-    EXPECT_EQ(replay.size(), 4u);
+    EXPECT_EQ(replay.size(), 6u);
     auto f3 = replay.eventsForFrame(3);
     ASSERT_EQ(f3.size(), 2u);
     EXPECT_EQ(f3[0].id, 0);
@@ -73,7 +73,9 @@ TEST(InputReplay, GroupsEventsByFrameInFileOrder) {
     ASSERT_EQ(f4.size(), 1u);
     EXPECT_FLOAT_EQ(f4[0].x, 12.5f);
     EXPECT_TRUE(replay.eventsForFrame(5).empty());
-    EXPECT_EQ(replay.lastFrame(), 9);
+    EXPECT_EQ(replay.lastFrame(), 14);
+    ASSERT_EQ(replay.eventsForFrame(12).size(), 1u);
+    EXPECT_EQ(replay.eventsForFrame(12)[0].kind, ReplayEvent::Kind::Background);
 }
 
 TEST(InputReplay, ReportsTheBadLine) {
@@ -81,6 +83,7 @@ TEST(InputReplay, ReportsTheBadLine) {
         {"1 down 0 1 2\n2 press 0 1 2\n", "line 2"},
         {"1 down 0 1\n", "line 1"},
         {"1 down 0 1 2 3\n", "line 1"},
+        {"1 background 4\n", "line 1"},
         {"-1 up 0 1 2\n", "line 1"},
     };
     for (const auto& c : cases) {

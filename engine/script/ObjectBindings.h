@@ -1,0 +1,17 @@
+#pragma once
+// The root script class `Object` (every counted engine object).
+
+#include <lua.hpp>
+
+#include "engine/base/Ref.h"
+#include "engine/script/ScriptType.h"
+
+CORVEL_SCRIPT_TYPE(engine::Ref, "Object")
+
+namespace engine {
+namespace script {
+
+void registerObjectBindings(lua_State* L);
+
+}  // namespace script
+}  // namespace engine

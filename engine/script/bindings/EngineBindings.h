@@ -1,0 +1,13 @@
+#pragma once
+// Every engine binding: value types, nodes, director and scheduler,
+// actions, sprites and textures, files and audio.
+
+#include <lua.hpp>
+
+namespace engine {
+namespace script {
+
+void registerEngineBindings(lua_State* L);
+
+}  // namespace script
+}  // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+// Helpers for texture tests: a scratch directory, small generated PNG
+// files, and drawing a texture over a rectangle of the frame.
+
+#include "engine/renderer/ShaderCache.h"
+#include "engine/renderer/tests/GLTestSupport.h"
+#include "engine/textures/Image.h"
+#include "engine/textures/Texture2D.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace engine {
+namespace testing_gl {
+
+inline std::string scratchDir() {
+    static std::string dir = [] {
+        std::string d = std::string(CORVEL_BINARY_DIR) + "/texture_fixtures_" + std::to_string(getpid());
+        std::string cmd = "mkdir -p '" + d + "'";
+        if (std::system(cmd.c_str()) != 0) std::abort();
+        return d + "/";
+    }();
+    return dir;
+}
+
+inline void writeText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// An image filled from a function of (x, y), top row y = 0.
+template <class F>
+RefPtr<Image> makeImage(int w, int h, F pixel, bool alpha = true) {
+    std::vector<uint8_t> rgba((size_t)w * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Color4B c = pixel(x, y);
+            uint8_t* p = &rgba[((size_t)y * w + x) * 4];
+            p[0] = c.r; p[1] = c.g; p[2] = c.b; p[3] = c.a;
+        }
+    auto img = makeRef<Image>();
+    img->initWithRGBA(w, h, std::move(rgba), alpha);
+    return img;
+}
+
+inline std::string writePNG(const std::string& name, int w, int h, Color4B c, bool alpha = true) {
+    std::string path = scratchDir() + name;
+    makeImage(w, h, [&](int, int) { return c; })->saveToPNG(path, alpha);
+    return path;
+}
+
+// Draws the whole texture over `r` (points = pixels in the test frame);
+// image row 0 at the top of the rectangle.
+inline void drawTexture(Texture2D* t, const Rect& r, BlendFunc blend, Color4B tint = Color4B(255, 255, 255, 255),
+                        GLProgram* program = nullptr) {
+    DrawState s;
+    s.program = program ? program : t->getDefaultProgram();
+    s.texture = t->getName();
+    s.blend = blend;
+    float vmax = t->isETC() ? 0.5f : 1.0f;
+    QuadVertices q;
+    q.bl = {r.getMinX(), r.getMinY(), tint, 0, vmax};
+    q.br = {r.getMaxX(), r.getMinY(), tint, 1, vmax};
+    q.tl = {r.getMinX(), r.getMaxY(), tint, 0, 0};
+    q.tr = {r.getMaxX(), r.getMaxY(), tint, 1, 0};
+    renderContext().drawQuads(s, &q, 1);
+}
+
+}  // namespace testing_gl
+}  // namespace engine

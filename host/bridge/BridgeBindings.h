@@ -1,0 +1,15 @@
+#pragma once
+// Script classes of the call bridge: TvScheduler and TvCalLuaFunc.
+
+#include <lua.hpp>
+
+#include "engine/script/ScriptType.h"
+#include "host/bridge/TvCalLuaFunc.h"
+#include "host/bridge/TvScheduler.h"
+
+CORVEL_SCRIPT_TYPE(tavrin::TvScheduler, "TvScheduler")
+CORVEL_SCRIPT_TYPE(tavrin::TvCalLuaFunc, "TvCalLuaFunc")
+
+namespace tavrin {
+void registerBridgeBindings(lua_State* L);
+}  // namespace tavrin

@@ -1,0 +1,79 @@
+#include "BridgeFixture.h"
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/script/Binding.h"
+#include "engine/script/bindings/GeometryBindings.h"
+#include "host/bridge/BridgeBindings.h"
+
+namespace bridgetest {
+
+std::string referenceBridgePath() {
+    return std::string(CORVEL_SOURCE_DIR) + "/examples/bootstrap-lib/script/bootstrap/TvBridge.lua";
+}
+
+void BridgeTest::SetUp() {
+    engine = std::make_unique<engine::ScriptEngine>();
+    engine::ScriptEngine::setCurrent(engine.get());
+    bridge = tavrin::TvLuaEngine::attach(*engine);
+    engine->setErrorReporter([this](const std::string& operation, int callSite, const std::string& message) {
+        reports.push_back({operation, callSite, message});
+    });
+    engine::script::registerGeometryBindings(L());
+    tavrin::registerBridgeBindings(L());
+    {
+        engine::script::Registration registration(L());
+        engine::script::ClassBinder<FakeObject> binder(registration, "Object");
+        binder.method("tag", &FakeObject::tag);
+    }
+    ASSERT_EQ(luaL_dofile(L(), referenceBridgePath().c_str()), 0) << lua_tostring(L(), -1);
+    lua_settop(L(), 0);
+}
+
+void BridgeTest::TearDown() {
+    drainPool();
+    engine::ScriptEngine::setCurrent(nullptr);
+    engine.reset();
+}
+
+void BridgeTest::drainPool() { engine::AutoreleasePool::current().clear(); }
+
+void BridgeTest::run(const std::string& code) {
+    ASSERT_EQ(luaL_dostring(L(), code.c_str()), 0) << lua_tostring(L(), -1);
+    lua_settop(L(), 0);
+}
+
+std::string BridgeTest::eval(const std::string& expression) {
+    const int top = lua_gettop(L());
+    std::string code = "return tostring(" + expression + ")";
+    if (luaL_dostring(L(), code.c_str()) != 0) {
+        std::string error = lua_tostring(L(), -1);
+        lua_settop(L(), top);
+        ADD_FAILURE() << error;
+        return {};
+    }
+    std::string text = lua_tostring(L(), -1);
+    lua_settop(L(), top);
+    return text;
+}
+
+double BridgeTest::number(const std::string& expression) { return std::stod(eval(expression)); }
+
+int BridgeTest::registerFunction(const std::string& expression) {
+    return static_cast<int>(number("registerTvLuaFunction(" + expression + ")"));
+}
+
+void BridgeTest::countReleaseCalls() {
+    run(R"(
+        releaseCalls = { functions = 0, targets = 0 }
+        local releaseFunction, releaseTarget = unRegisterTvLuaFunction, unRegisterTvLuaFunctionTarget
+        function unRegisterTvLuaFunction(id)
+            releaseCalls.functions = releaseCalls.functions + 1
+            return releaseFunction(id)
+        end
+        function unRegisterTvLuaFunctionTarget(id)
+            releaseCalls.targets = releaseCalls.targets + 1
+            return releaseTarget(id)
+        end)");
+}
+
+}  // namespace bridgetest

@@ -1,0 +1,13 @@
+#pragma once
+// Script class InitStaticInt: getEventTypeFromStr(name).
+
+#include <lua.hpp>
+
+#include "engine/script/ScriptType.h"
+#include "host/constants/InitStaticInt.h"
+
+CORVEL_SCRIPT_TYPE(tavrin::InitStaticInt, "InitStaticInt")
+
+namespace tavrin {
+void registerInitStaticIntBindings(lua_State* L);
+}  // namespace tavrin

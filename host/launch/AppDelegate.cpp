@@ -1,0 +1,233 @@
+#include "host/launch/AppDelegate.h"
+
+#include <rapidjson/document.h>
+
+#include <cstdio>
+#include <ctime>
+#include <sys/stat.h>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/director/GLView.h"
+#include "engine/renderer/GLInfo.h"
+#include "engine/script/ScriptEngine.h"
+#include "engine/textures/SpriteFrameCache.h"
+#include "engine/textures/TextureCache.h"
+#include "host/launch/LaunchEnvironment.h"
+#include "net/http/CommunicationManager.h"
+#include "net/http/JsonCommunicationTask.h"
+#include "net/logger/ClientLogger.h"
+#include "platform/sdk/PlatformToolShell.h"
+#include "platform/sdk/TvFileUtils.h"
+#include "platform/sdk/TvTessel.h"
+#include "settings/AppInformation.h"
+#include "settings/BuildSettings.h"
+
+LaunchEnvironment& LaunchEnvironment::get() {
+    static LaunchEnvironment* environment = new LaunchEnvironment();
+    return *environment;
+}
+
+AppDelegate::AppDelegate() = default;
+
+AppDelegate::~AppDelegate() { engine::AudioEngine::getInstance().end(); }
+
+void AppDelegate::designSizeForFrame(float w, float h, float& designWidth, float& designHeight) {
+    if (h / w >= 1.5f) {
+        designWidth = 320;
+        designHeight = static_cast<float>(static_cast<int>(h / (w / 320.0f)));
+    } else {
+        designHeight = static_cast<float>(static_cast<int>(h / (h / 480.0f)));
+        designWidth = static_cast<float>(static_cast<int>(w / (h / 480.0f)));
+    }
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    AppInformation* info = AppInformation::getInstance();
+    LaunchEnvironment& env = LaunchEnvironment::get();
+    info->log(1, "didFinishLaunching %d", 1);
+
+    // Build constants, in this order.
+    info->use_hd_resource = true;
+    info->app_platform = "norwin";
+    info->app_channel_id = "10102";
+    info->app_channel_name = "Norwintw";
+    info->app_build_id = "build_apk_test";
+    info->app_game_id = "25";
+    info->os_platform = "android";
+    info->is_distribution = true;
+    info->setValue("APP_VERSION_TEXT", "1.4");
+    info->setValue("APP_BUILD_NUM", "4602");
+    info->setValue("APP_FRONTEND_TAG", "APP_FRONTEND_TAG");
+    info->setValue("LUA_INTERFACE_VERSION", "android_tw_0911");
+    info->setValue("tv-agent", "wend-client" + info->getValue("APP_BUILD_NUM"));
+    info->setValue("packaged_bundle_version", "4602");
+    info->setValue("packaged_app_version", "4602");
+    info->setValue("enable_asset_compress", "0");
+    info->setValue("enable_asset_encrypt", "0");
+
+    engine::Director* director = engine::Director::getInstance();
+    if (env.glView) director->setOpenGLView(env.glView);
+
+    initDeviceInfo();
+
+    director->setAnimationInterval(1.0 / 60);
+
+    auto* scriptEngine = new engine::ScriptEngine();
+    engine::ScriptEngine::setCurrent(scriptEngine);
+    if (env.setUpScriptState) env.setUpScriptState(*scriptEngine);
+
+    engine::GLDriverInfo gl = engine::getGLDriverInfo();
+    info->strGL_VENDOR = gl.vendor;
+    info->strGL_RENDERER = gl.renderer;
+    info->strGL_VERSION = gl.version;
+    info->strGL_EXTENSIONS = gl.extensions;
+
+    info->setValue("tapjoy_app_id", corvel::buildSettings().tapjoyAppId);
+    info->setValue("tapjoy_app_key", corvel::buildSettings().tapjoyAppKey);
+
+    if (engine::GLView* view = director->getOpenGLView()) {
+        engine::Size frame = view->getFrameSize();
+        float designWidth = 0, designHeight = 0;
+        designSizeForFrame(frame.width, frame.height, designWidth, designHeight);
+        director->setContentScaleFactor(2.0f);
+        director->setDesignResolutionSize(designWidth, designHeight, engine::ResolutionPolicy::NO_BORDER);
+        info->setOriginScreenWidthAndHeight(designWidth, designHeight, director->getContentScaleFactor(),
+                                            director->getContentScaleFactor());
+    }
+
+    info->android_dev_res_path_prefix = "/sdcard/data/com.tavrin.sabel/Resources/";
+
+    std::string storage = PlatformTool::doAction("{\"action\":\"BasePlatformToolGetExternalStoragePath\"}");
+    if (storage == "FAIL") storage.clear();
+    if (!storage.empty()) {
+        std::string assetDir = storage + "/.com.tavrin.sabel/";
+        bool ready = true;
+        struct stat st;
+        if (stat(assetDir.c_str(), &st) != 0) {
+            if (tavrin::TvFileUtils::createDirectoryIfNotExits(assetDir.c_str()) == 0) {
+                info->setValue("asset_path_first_create", "yes");
+            } else {
+                ready = false;
+            }
+        }
+        if (ready) {
+            info->setValue("external_storage_path", storage);
+            info->setValue("external_asset_path", assetDir);
+        }
+    }
+
+    if (env.beforeSettingsInit) env.beforeSettingsInit();
+    info->init(3);
+    logDeviceBootToServer();
+
+    scriptEngine->executeString(env.firstScript);
+    return true;
+}
+
+namespace {
+
+std::string memberText(const rapidjson::Document& doc, const char* name) {
+    auto it = doc.FindMember(name);
+    if (it == doc.MemberEnd() || !it->value.IsString()) return "";
+    return std::string(it->value.GetString(), it->value.GetStringLength());
+}
+
+}  // namespace
+
+void AppDelegate::initDeviceInfo() {
+    AppInformation* info = AppInformation::getInstance();
+    tavrin::TvTessel* tessel = tavrin::TvTessel::getInstance();
+    info->setValue("device_id", tessel->getDeviceId());
+
+    std::string deviceInfo = tessel->getDeviceInfo();
+    engine::log("tessel ret getDeviceInfo = %s", deviceInfo.c_str());
+    if (deviceInfo.size() <= 9) return;
+
+    rapidjson::Document device;
+    device.Parse(deviceInfo.c_str(), deviceInfo.size());
+    static const char* const kDeviceMembers[] = {"mac",          "system_name", "device_id", "os_version",
+                                                 "network",      "model",       "idfa",      "idfv",
+                                                 "phone_num",    "imei",        "total_memory", "brand",
+                                                 "sdk_version"};
+    bool parsed = !device.HasParseError() && device.IsObject();
+    for (const char* name : kDeviceMembers) info->setValue(name, parsed ? memberText(device, name) : "");
+
+    std::string channelInfo = tessel->getChannelInfo();
+    rapidjson::Document channel;
+    channel.Parse(channelInfo.c_str(), channelInfo.size());
+    bool channelParsed = !channel.HasParseError() && channel.IsObject();
+    auto channelMember = [&](const char* name) { return channelParsed ? memberText(channel, name) : ""; };
+    info->setValue("channel_id", channelMember("channel_mark"));
+    info->setValue("channel_mark", channelMember("channel_mark"));
+    info->setValue("channel_alias", channelMember("channel_alias"));
+    info->setValue("channel_name", channelMember("channel_alias"));
+    info->app_channel_id = info->getValue("channel_id");
+    info->app_channel_name = info->getValue("channel_name");
+}
+
+void AppDelegate::initClientLogger() {
+    AppInformation* info = AppInformation::getInstance();
+    std::string version = info->currentVersion == "dev" ? "0" : info->currentVersion;
+    ClientLogger* logger = ClientLogger::getInstance();
+    logger->init("1", corvel::buildSettings().clientLoggerToken, info->writeablePath, info->getValue("device_id"),
+                 "4602", version);
+    logger->setServerUrl(corvel::buildSettings().clientLoggerUrl);
+}
+
+void AppDelegate::logDeviceBootToServer() {
+    AppInformation* info = AppInformation::getInstance();
+    initClientLogger();
+
+    long long now = static_cast<long long>(std::time(nullptr));
+    std::string firstLaunch = info->getAppSetting("newDevice");
+    if (firstLaunch == AppInformation::setting_not_exists) {
+        firstLaunch = std::to_string(now);
+        info->setAppSetting("newDevice", firstLaunch);
+    }
+    long long firstTime = std::strtoll(firstLaunch.c_str(), nullptr, 10);
+    std::string isDeviceFirstRun = (firstTime / 86400 == now / 86400) ? "1" : "0";
+
+    std::string apiUrl = info->getValue("api_url") + "?mod=api&ver=" + info->currentVersion;
+    if (info->app_platform == "dev") apiUrl = corvel::buildSettings().devApiUrl;
+
+    std::string deviceId = info->getValue("device_id");
+    info->fileDebugLog("logDeviceBootToServer apiUrl:%s\n", apiUrl.c_str());
+    info->fileDebugLog("logDeviceBootToServer version:%s\n", info->currentVersion.c_str());
+    info->fileDebugLog("logDeviceBootToServer isFirstTime:%s\n", isDeviceFirstRun.c_str());
+    info->fileDebugLog("logDeviceBootToServer deviceID:%s\n", deviceId.c_str());
+    info->fileDebugLog("logDeviceBootToServer channel:%s\n",
+                       (info->app_channel_name + info->app_channel_id).c_str());
+
+    std::string entry = "{\"stepID\":\"kAppLaunch\",\"deviceID\":\"" + deviceId +
+                        "\",\"logType\":\"kLogTypePrepare\",\"isDeviceFirstRun\":\"" + isDeviceFirstRun +
+                        "\",\"platform\":\"" + info->app_platform + "\",\"channel_name\":\"" +
+                        info->app_channel_name + "\",\"channel_id\":\"" + info->app_channel_id + "\"}";
+    std::string request = "{\"m\":\"System.bootPointLog\",\"p\":{\"logs\":[" + entry + "]}}";
+    info->fileDebugLog("logDeviceBootToServer apiUrl:%s\n", apiUrl.c_str());
+    info->fileDebugLog("logDeviceBootToServer request:%s\n", request.c_str());
+
+    auto* task = new JsonCommunicationTask(request.c_str(), apiUrl.c_str());
+    task->releaseWhenFinished = true;
+    CommunicationManager::instance()->addTask(task);
+    ClientLogger::getInstance()->log("kAppLaunch", entry);
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    engine::SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
+    engine::TextureCache::getInstance()->removeUnusedTextures();
+    engine::Director* director = engine::Director::getInstance();
+    director->purgeCachedData();
+    director->pause();
+    engine::AudioEngine::getInstance().pauseBackgroundMusic();
+    engine::AudioEngine::getInstance().pauseAllEffects();
+    if (LaunchEnvironment::get().dispatchLifecycleEvent) LaunchEnvironment::get().dispatchLifecycleEvent(true);
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    engine::Director::getInstance()->resume();
+    engine::AudioEngine::getInstance().resumeBackgroundMusic();
+    engine::AudioEngine::getInstance().resumeAllEffects();
+    if (LaunchEnvironment::get().dispatchLifecycleEvent) LaunchEnvironment::get().dispatchLifecycleEvent(false);
+}

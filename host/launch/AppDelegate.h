@@ -1,0 +1,26 @@
+#pragma once
+// The game's application delegate: the launch sequence and the lifecycle
+// operations the engine calls on the rendering thread.
+
+#include <string>
+
+#include "engine/app/Application.h"
+
+class AppDelegate : public engine::Application {
+public:
+    AppDelegate();
+    ~AppDelegate() override;  // stops the audio engine
+
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+    bool initInstance() override { return true; }
+
+    // Launch steps, public so the shells and tests can run them alone.
+    void initDeviceInfo();
+    void initClientLogger();
+    void logDeviceBootToServer();
+
+    // The design size chosen from a frame size (step 9 of the launch).
+    static void designSizeForFrame(float frameWidth, float frameHeight, float& designWidth, float& designHeight);
+};

@@ -1,0 +1,8 @@
+#include "platform/sdk/PlatformToolShell.h"
+
+#include "platform/shell/ShellBridge.h"
+
+std::string PlatformTool::doAction(const std::string& json) {
+    corvel::ShellAnswer answer = corvel::shellBridge()->doPlatformAction(json);
+    return answer.hasText() ? answer.text : std::string("FAIL");
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Wall-clock time for scripts; days are counted in UTC.
+
+#include <cstdint>
+
+namespace tavrin {
+
+class TvMSUtils {
+public:
+    static int64_t getMillisecond();
+    static int64_t getSecond();
+    // True when `seconds` falls on the current UTC day.
+    static bool isSameToday(int64_t seconds);
+};
+
+}  // namespace tavrin

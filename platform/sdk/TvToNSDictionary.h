@@ -1,0 +1,23 @@
+#pragma once
+// Dictionary handed to iOS SDK calls; holds nothing on this platform.
+
+#include <string>
+
+#include "engine/base/Ref.h"
+
+namespace tavrin {
+
+class TvToNSDictionary : public engine::Ref {
+public:
+    static TvToNSDictionary* create();  // autoreleased
+    const char* getScriptClassName() const override { return "TvToNSDictionary"; }
+
+    void setObject(const std::string& key, const std::string& value) {}
+    void setObject(const std::string& key, int value) {}
+    void setObject(const std::string& key, float value) {}
+
+private:
+    TvToNSDictionary() = default;
+};
+
+}  // namespace tavrin
