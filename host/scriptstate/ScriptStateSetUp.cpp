@@ -21,7 +21,7 @@
 #include "engine/script/modules/ScriptModules.h"
 #endif
 #if CORVEL_HAVE_NODE_BINDINGS
-#include "engine/script/bindings/NodeBindings.h"
+#include "engine/script/bindings/EngineBindings.h"
 #endif
 
 namespace corvel {
@@ -29,9 +29,10 @@ namespace corvel {
 namespace {
 
 void registerBindings(lua_State* L) {
-    engine::script::registerGeometryBindings(L);
 #if CORVEL_HAVE_NODE_BINDINGS
-    engine::script::registerNodeBindings(L);
+    engine::script::registerEngineBindings(L);
+#else
+    engine::script::registerGeometryBindings(L);
 #endif
     tavrin::registerBridgeBindings(L);
     tavrin::registerInitStaticIntBindings(L);

@@ -178,10 +178,12 @@ PackResult packGame(const PackOptions& options, const PackProgress& progress) {
     for (const char* kind : {"script", "asset"}) {
         fs::path root = source / kind;
         if (!fs::is_directory(root, ec)) continue;
-        for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-             it.increment(ec)) {
+        // Shared files are often symbolic links into a library folder: follow
+        // them, but name each file by where it sits in this tree.
+        for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::follow_directory_symlink, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
             if (!it->is_regular_file(ec)) continue;
-            fs::path relative = fs::relative(it->path(), root, ec);
+            fs::path relative = it->path().lexically_relative(root);
             Entry e;
             e.type = kind;
             e.source = it->path();

@@ -1,0 +1,1 @@
+../../../bootstrap-lib/script/bootstrap/TvBridge.lua
