@@ -31,6 +31,10 @@ double nanosecondsPerCall(long iterations, const Body& body) {
 
 int main(int argc, char** argv) {
     const long iterations = argc > 1 ? std::atol(argv[1]) : 200000;
+    // "bridge" or "raw" runs one side only: under valgrind --tool=callgrind
+    // the difference between two iteration counts gives instructions per
+    // call, which a loaded machine does not disturb.
+    const std::string only = argc > 2 ? argv[2] : "";
     engine::ScriptEngine engine;
     engine::ScriptEngine::setCurrent(&engine);
     tavrin::TvLuaEngine* bridge = tavrin::TvLuaEngine::attach(engine);
@@ -51,12 +55,23 @@ int main(int argc, char** argv) {
     const int func = static_cast<int>(lua_tonumber(L, -1));
     lua_pop(L, 1);
 
-    const double bridged = nanosecondsPerCall(iterations, [&] { bridge->executeTvLuaActionFunc(1000, func); });
-    const double raw = nanosecondsPerCall(iterations, [&] {
+    const auto bridgedCall = [&] { bridge->executeTvLuaActionFunc(1000, func); };
+    const auto rawCall = [&] {
         lua_getglobal(L, "onAction");
         if (lua_pcall(L, 0, 1, 0) != 0) ++failures;
         lua_pop(L, 1);
-    });
+    };
+    if (!only.empty()) {
+        for (long i = 0; i < iterations; ++i) {
+            if (only == "raw") rawCall();
+            else bridgedCall();
+        }
+        std::printf("%s: %ld calls\n", only == "raw" ? "raw" : "bridge", iterations);
+        engine::ScriptEngine::setCurrent(nullptr);
+        return failures ? 1 : 0;
+    }
+    const double bridged = nanosecondsPerCall(iterations, bridgedCall);
+    const double raw = nanosecondsPerCall(iterations, rawCall);
 
     std::printf("iterations per round: %ld (best of 5 rounds)\n", iterations);
     std::printf("executeTvLuaActionFunc via commonFuncCallForTolua: %.1f ns/call\n", bridged);

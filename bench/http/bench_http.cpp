@@ -1,7 +1,8 @@
 // HTTP task queue figures against the local Python test server:
 //   1. round-trip latency of one JSON task (queue -> reported), sequential;
 //   2. throughput of a burst of JSON tasks;
-//   the same requests made by the curl command; and
+//   the same requests made by the curl command (a process per request, one
+//   process reusing its connection, one process with a connection each); and
 //   3. the worker's CPU time while idle for 10 s, next to a thread that
 //      polls every millisecond for the same 10 s.
 // Usage: bench_http [requests=300]
@@ -146,6 +147,17 @@ int main(int argc, char** argv) {
     auto curlBurst = Clock::now();
     if (runCurl(all) != 0) ++curlFailed;
     double curlBurstMs = msSince(curlBurst);
+    // The same with a new connection per request, as every task makes.
+    std::vector<std::string> fresh = {"curl", "-s"};
+    for (int i = 0; i < n; ++i) {
+        if (i) fresh.push_back("--next");
+        for (const char* a : {"-H", "Connection: close", "-o", "/dev/null", "--data-binary"}) fresh.push_back(a);
+        fresh.push_back(kBody);
+        fresh.push_back(url);
+    }
+    auto curlFresh = Clock::now();
+    if (runCurl(fresh) != 0) ++curlFailed;
+    double curlFreshMs = msSince(curlFresh);
 
     // Idle: the queue's worker next to a 1 ms poller, both for 10 s.
     pthread_t worker = q->workers[0]->threadHandle();
@@ -177,6 +189,8 @@ int main(int argc, char** argv) {
                 n * 1000.0 / burstMs, burstMs);
     std::printf("throughput, curl command (%d requests in one process, --next): %.0f requests/s (%.1f ms)\n", n,
                 n * 1000.0 / curlBurstMs, curlBurstMs);
+    std::printf("throughput, curl command (%d requests in one process, new connection each): %.0f requests/s (%.1f ms)\n",
+                n, n * 1000.0 / curlFreshMs, curlFreshMs);
     std::printf("idle worker CPU over 10 s: %.3f ms (condition variable); 1 ms polling thread: %.3f ms\n", idleMs,
                 pollerMs.load());
     std::printf("failures: task queue %d, curl %d\n", failed, curlFailed);

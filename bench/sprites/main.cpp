@@ -6,7 +6,10 @@
 //
 // Each sprite spins and moves every frame and steps through the four
 // frames of a sheet every few frames; the frame is finished (glFinish)
-// before the clock is read, so GL work is counted.
+// before the clock is read, so GL work is counted. Each line also splits
+// the frame into moving the sprites, the director's frame (scheduler,
+// visit, vertex submission) and the wait for GL to finish, and gives the
+// CPU time of all threads a frame (llvmpipe rasterises on CPU threads).
 
 #include "engine/director/Director.h"
 #include "engine/nodes/Scene.h"
@@ -18,6 +21,7 @@
 #include "engine/textures/TextureCache.h"
 
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -56,10 +60,28 @@ struct Mover {
     int frame;
 };
 
-double run(int n, double seconds, bool batching, unsigned* drawCalls) {
+struct Figures {
+    double fps = 0;
+    double updateMs = 0;  // moving the sprites, a frame
+    double sceneMs = 0;   // director frame: scheduler, visit, vertex submission
+    double finishMs = 0;  // waiting for GL to finish the frame
+    double cpuMs = 0;     // CPU time of all threads (the rasteriser's too), a frame
+    unsigned drawCalls = 0;
+};
+
+// CPU time of the process, all threads: steadier than the wall clock on a
+// busy machine.
+double processCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec * 1e-9;
+}
+
+Figures run(int n, double seconds, bool batching) {
     Director* director = Director::getInstance();
     RefPtr<Scene> scene(Scene::create());
-    director->runWithScene(scene.get());
+    if (director->getRunningScene()) director->replaceScene(scene.get());
+    else director->runWithScene(scene.get());
     director->drawScene();  // makes the scene the running one
     static RefPtr<Texture2D> sheet = makeSheet();
     std::vector<RefPtr<SpriteFrame>> frames;
@@ -78,7 +100,10 @@ double run(int n, double seconds, bool batching, unsigned* drawCalls) {
     static_cast<GLViewHeadless*>(director->getOpenGLView())->getRenderContext()->setBatchingEnabled(batching);
 
     const float dt = 1.0f / 60;
+    using Clock = std::chrono::steady_clock;
+    double updateS = 0, sceneS = 0, finishS = 0;
     auto step = [&](long frameNo) {
+        auto t0 = Clock::now();
         for (Mover& m : movers) {
             Point p = m.sprite->getPosition() + Point(m.vx * dt, m.vy * dt);
             if (p.x < 0 || p.x > 960) m.vx = -m.vx;
@@ -90,10 +115,18 @@ double run(int n, double seconds, bool batching, unsigned* drawCalls) {
                 m.sprite->setDisplayFrame(frames[m.frame].get());
             }
         }
+        auto t1 = Clock::now();
         director->stepFrame(dt);
+        auto t2 = Clock::now();
         glFinish();
+        auto t3 = Clock::now();
+        updateS += std::chrono::duration<double>(t1 - t0).count();
+        sceneS += std::chrono::duration<double>(t2 - t1).count();
+        finishS += std::chrono::duration<double>(t3 - t2).count();
     };
     for (int i = 0; i < 10; ++i) step(i);  // warm-up
+    updateS = sceneS = finishS = 0;
+    const double cpuStart = processCpuSeconds();
     auto start = std::chrono::steady_clock::now();
     long count = 0;
     double elapsed = 0;
@@ -102,9 +135,15 @@ double run(int n, double seconds, bool batching, unsigned* drawCalls) {
         ++count;
         elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    *drawCalls = static_cast<GLViewHeadless*>(director->getOpenGLView())->getRenderContext()->getLastFrameDrawCalls();
+    Figures f;
+    f.fps = count / elapsed;
+    f.updateMs = updateS * 1000 / count;
+    f.sceneMs = sceneS * 1000 / count;
+    f.finishMs = finishS * 1000 / count;
+    f.cpuMs = (processCpuSeconds() - cpuStart) * 1000 / count;
+    f.drawCalls = static_cast<GLViewHeadless*>(director->getOpenGLView())->getRenderContext()->getLastFrameDrawCalls();
     scene->removeAllChildren();
-    return count / elapsed;
+    return f;
 }
 
 }  // namespace
@@ -133,9 +172,10 @@ int main(int argc, char** argv) {
     std::printf("renderer: %s | %s\n", info.renderer.c_str(), info.version.c_str());
     std::printf("frame 960x640, batching %s, %.1f s a run\n", batching ? "on" : "off", seconds);
     for (int n : counts) {
-        unsigned calls = 0;
-        double fps = run(n, seconds, batching, &calls);
-        std::printf("N=%6d  %8.1f fps  (%u draw calls a frame)\n", n, fps, calls);
+        Figures f = run(n, seconds, batching);
+        std::printf("N=%6d  %8.1f fps  (%u draw calls a frame; ms a frame: update %.2f, scene %.2f, GL finish %.2f;"
+                    " CPU %.2f)\n",
+                    n, f.fps, f.drawCalls, f.updateMs, f.sceneMs, f.finishMs, f.cpuMs);
         std::fflush(stdout);
     }
     return 0;

@@ -118,7 +118,7 @@ public:
     static int getScreenDpi() { return s_dpi; }
     int getDPI() const { return s_dpi; }
 
-    // ---- Timing (Part 2.4) -------------------------------------------
+    // ---- Timing (read by the performance overlay) ----------------------
     void setTimingEnabled(bool enabled) { m_timingEnabled = enabled; }
     bool isTimingEnabled() const { return m_timingEnabled; }
     // Last measured durations in milliseconds (0 while timing is off).

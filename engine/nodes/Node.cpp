@@ -8,6 +8,7 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/renderer/GLProgram.h"
 #include "engine/scheduler/Scheduler.h"
 #include "engine/touch/Touch.h"
 
@@ -190,6 +191,9 @@ void Node::insertChild(Node* child, int z) {
 void Node::childAttached(Node* child) {
     if (m_cascadeOpacity) child->updateDisplayedOpacity(m_displayedOpacity);
     if (m_cascadeColor) child->updateDisplayedColor(m_displayedColor);
+    child->updateDisplayedColorOffset(m_displayedColorOffset);
+    child->updateDisplayedSaturation(m_displayedSaturation);
+    child->updateBlendMode();
 }
 
 Node* Node::getChildByTag(int tag) const {
@@ -330,6 +334,7 @@ void Node::visit(RenderContext* context, const AffineTransform& parentToWorld) {
     if (!m_visible) return;
     const AffineTransform nodeToWorld = parentToWorld.concat(getNodeToParentTransform());
     if (!onBeforeVisit(context, nodeToWorld)) return;
+    const bool setShaderType = beginLookPass();
     size_t i = 0;
     if (!m_children.empty()) {
         sortAllChildren();
@@ -341,6 +346,7 @@ void Node::visit(RenderContext* context, const AffineTransform& parentToWorld) {
     }
     if (context) draw(context, nodeToWorld);
     for (; i < m_children.size(); ++i) m_children[i]->visit(context, nodeToWorld);
+    endLookPass(setShaderType);
     onAfterVisit(context, nodeToWorld);
 }
 

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "engine/math/Geometry.h"
 
 namespace engine {
@@ -38,6 +39,23 @@ class ActionManager;
 class Scheduler;
 class RenderContext;  // defined by the renderer (engine/renderer/RenderContext.h)
 class Touch;
+class GLProgram;
+
+// Blend modes of the look extensions.
+constexpr int kBlendModeNormal = 0;
+constexpr int kBlendModeAdd = 1;
+constexpr int kBlendModeSubtract = 2;  // erase
+
+// Substitute-program mode of the drawing pass in progress: set by the node
+// whose look needs a substitute, for the drawing of its subtree.
+enum NodeShaderMode : int {
+    kNodeShaderNone = 0,
+    kNodeShaderSaturation = 1,
+    kNodeShaderColorOffset = 2,
+    kNodeShaderBlur = 3,
+    kNodeShaderTransparency = 4,
+};
+extern int NodeShaderType;
 
 // Tag of a node or action that has none.
 constexpr int kNodeTagInvalid = -1;
@@ -194,7 +212,30 @@ public:
     virtual Rect getBoundingBox() const;
     Rect boundingBox() const { return getBoundingBox(); }
 
-    // ---- Look (plain opacity / colour; Part 3.3 extends these) --------
+    // ---- Touch flags, hit operations, bounds ---------------------------
+    // Read by the framework's touch router. A node with touch-enable off
+    // is never hit and hides its whole subtree from hit testing; with
+    // touch-children off it takes the touches of its descendants.
+    bool getIsTouchEnable() const { return m_bTouchEnable; }
+    void setIsTouchEnable(bool enable) { m_bTouchEnable = enable; }
+    bool getIsTouchChildren() const { return m_bTouchChildren; }
+    void setIsTouchChildren(bool enable) { m_bTouchChildren = enable; }
+    // A node with this on does not count in its parent's bound rectangle.
+    bool getIsIgnoreBoundForParent() const { return m_bIgnoreBoundForParent; }
+    void setIsIgnoreBoundForParent(bool ignore) { m_bIgnoreBoundForParent = ignore; }
+    bool getIsVisible() const { return isVisible(); }
+    void setIsVisible(bool visible) { setVisible(visible); }
+    // `worldPoint` in GL world coordinates. Hit: inside (0, 0, w, h) in
+    // the node's own space.
+    virtual bool isTouchHitSelf(const Point& worldPoint) const;
+    // True when the point can never hit this node or its subtree (clips).
+    virtual bool isSureTouchNotInSelf(const Point& worldPoint) const { return false; }
+    // Own content plus children, in the node's own space (see the .cpp).
+    virtual Rect getBoundRectAsSelf(bool visibleOnly) const;
+    // The same in the parent's space.
+    Rect getBoundRect(bool visibleOnly) const;
+
+    // ---- Look (plain opacity / colour; the look extensions add more) --------
     // Displayed values are own x parent's displayed value / 255 when the
     // parent cascades (the default), pushed down the tree on change.
     virtual void setOpacity(uint8_t opacity);
@@ -209,6 +250,39 @@ public:
     virtual void setCascadeOpacityEnabled(bool enabled);
     virtual bool isCascadeColorEnabled() const { return m_cascadeColor; }
     virtual void setCascadeColorEnabled(bool enabled);
+
+    // ---- Look extensions: colour offset, saturation, blend mode ----------
+    // Defined with the drawing pass's substitute programs (events/look).
+    // Opacity as a fraction: setAlpha(a) sets a x 255 truncated (clamped
+    // to 0..1 first); getAlpha() is opacity / 255.
+    void setAlpha(float alpha);
+    float getAlpha() const;
+    void setIgnoreAlpha(bool ignore) {}
+    void setColorTransform(const Color3B& color) { setColor(color); }
+    // Additive offset: displayed = parent's displayed + own per channel,
+    // capped at 255; always cascades.
+    virtual void setColorOffset(const Color3B& offset);
+    const Color3B& getColorOffset() const { return m_colorOffset; }
+    const Color3B& getDisplayedColorOffset() const { return m_displayedColorOffset; }
+    virtual void updateDisplayedColorOffset(const Color3B& parentOffset);
+    // 1 full colour, 0 grey; displayed = own x parent's displayed.
+    virtual void setSaturation(float saturation);
+    float getSaturation() const { return m_saturation; }
+    float getDisplayedSaturation() const { return m_displayedSaturation; }
+    virtual void updateDisplayedSaturation(float parentSaturation);
+    void setIsDark(bool dark);  // colour (210, 210, 210) or white
+    void setIsGrey(bool grey);  // saturation 0 or 1
+    // 0 normal, 1 additive, 2 erase. A non-normal parent's mode is taken
+    // over by its descendants.
+    virtual void setBlendMode(int mode);
+    int getBlendMode() const { return m_blendMode; }
+    virtual void updateBlendMode();
+    // The substitute program for the pass's NodeShaderType, or null.
+    virtual GLProgram* getCustomShaderProgram();
+    // The program the node draws with; nodes that draw no texture have
+    // none and never take a substitute.
+    virtual GLProgram* getShaderProgram() const { return nullptr; }
+    virtual void setShaderProgram(GLProgram* program) {}
 
     // ---- Scheduling --------------------------------------------------
     // Timers are keyed by (this node, key). Scheduling an existing key
@@ -284,12 +358,17 @@ protected:
     virtual void onAfterVisit(RenderContext* context, const AffineTransform& nodeToWorld) {}
     // Called by addChild after the child is attached (parent set, listed)
     // and before it enters when this node is running. Pushes the displayed
-    // opacity/colour here; Part 3.3 pushes its other look properties.
+    // opacity/colour here; the look extensions push their other properties.
     virtual void childAttached(Node* child);
 
     // Marks the node's transforms dirty (and its descendants' world ones).
     void setTransformDirty();
     void setWorldTransformDirty() const;
+
+    // The drawing pass's program choice around the node's own draw and
+    // children; begin returns whether this node set NodeShaderType.
+    bool beginLookPass();
+    void endLookPass(bool setShaderType);
 
     void insertChild(Node* child, int z);
     void detachChild(Node* child, size_t index, bool cleanup);
@@ -319,6 +398,15 @@ protected:
     uint8_t m_opacity = 255, m_displayedOpacity = 255;
     Color3B m_color, m_displayedColor;
     bool m_cascadeOpacity = true, m_cascadeColor = true;
+    Color3B m_colorOffset{0, 0, 0}, m_displayedColorOffset{0, 0, 0};
+    float m_saturation = 1, m_displayedSaturation = 1;
+    int m_blendMode = 0;
+    // Own program kept while a substitute is in use, and that substitute
+    // (compared only: it lives in the shader cache).
+    RefPtr<GLProgram> m_pSavedShaderProgram;
+    GLProgram* m_pSubstituteProgram = nullptr;
+
+    bool m_bTouchEnable = true, m_bTouchChildren = true, m_bIgnoreBoundForParent = false;
 
     Scheduler* m_scheduler = nullptr;          // counted
     ActionManager* m_actionManager = nullptr;  // counted

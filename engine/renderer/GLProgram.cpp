@@ -43,6 +43,10 @@ bool GLProgram::reload(bool contextLost) {
 
 GLuint GLProgram::compile(GLenum type, const std::string& source) {
     GLuint shader = glCreateShader(type);
+    if (!shader) {
+        m_error = "no GL context";
+        return 0;
+    }
     std::string text = m_defines + (type == GL_FRAGMENT_SHADER ? kPrecisionPrelude : "") + source;
     const char* src = text.c_str();
     glShaderSource(shader, 1, &src, nullptr);

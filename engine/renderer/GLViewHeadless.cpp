@@ -24,7 +24,38 @@ GLViewHeadless* GLViewHeadless::create(int width, int height, const std::string&
     return v;
 }
 
-GLViewHeadless::~GLViewHeadless() { m_context.destroy(); }
+GLViewHeadless::~GLViewHeadless() {
+    if (m_dialogInstalled) setTextEntryDialogHandler(nullptr);  // it points at this view
+    m_context.destroy();
+}
+
+void GLViewHeadless::setIMEKeyboardState(bool open) { m_keyboard.setShown(open, getVisibleOrigin(), getVisibleSize()); }
+
+void GLViewHeadless::installTextEntryDialog() {
+    m_dialogInstalled = true;
+    setTextEntryDialogHandler([this](const TextEntryRequest& request, TextEntryCallback done) {
+        if (m_dialogOpen && m_dialogDone) {
+            // One dialog at a time: the one replaced keeps its text.
+            TextEntryCallback previous = std::move(m_dialogDone);
+            previous(m_dialog.text);
+        }
+        m_dialogOpen = true;
+        m_dialog = request;
+        m_dialogDone = std::move(done);
+    });
+}
+
+void GLViewHeadless::queueTextEntryAnswer(const std::string& text) { m_answers.push_back(text); }
+
+void GLViewHeadless::answerTextEntry() {
+    if (!m_dialogOpen || m_answers.empty()) return;
+    std::string text = std::move(m_answers.front());
+    m_answers.pop_front();
+    m_dialogOpen = false;
+    TextEntryCallback done = std::move(m_dialogDone);
+    m_dialogDone = nullptr;
+    if (done) done(text);
+}
 
 void GLViewHeadless::applyDefaultTarget() {
     const Rect& vp = getViewPortRect();
@@ -46,7 +77,9 @@ void GLViewHeadless::beginFrame() {
     glDisable(GL_SCISSOR_TEST);
     glClearColor(m_clearColor.r, m_clearColor.g, m_clearColor.b, m_clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT);
+    GLView::setScissorEnabled(false);  // a clip left on by the last frame ends with it
     m_renderContext.beginFrame();
+    answerTextEntry();
 }
 
 void GLViewHeadless::endFrame() { m_renderContext.endFrame(); }
@@ -58,16 +91,11 @@ void GLViewHeadless::swapBuffers() {
 
 void GLViewHeadless::end() { m_context.destroy(); }
 
-void GLViewHeadless::applyScissorInPixels(int x, int y, int w, int h) {
-    m_renderContext.flush();
-    glScissor(x, y, w > 0 ? w : 0, h > 0 ? h : 0);
-}
+void GLViewHeadless::applyScissorInPixels(int x, int y, int w, int h) { m_renderContext.setViewScissorRect(x, y, w, h); }
 
 void GLViewHeadless::setScissorEnabled(bool enabled) {
-    m_renderContext.flush();
     GLView::setScissorEnabled(enabled);
-    if (enabled) glEnable(GL_SCISSOR_TEST);
-    else glDisable(GL_SCISSOR_TEST);
+    m_renderContext.setViewScissorEnabled(enabled);
 }
 
 bool GLViewHeadless::saveScreenshot(const std::string& path) {

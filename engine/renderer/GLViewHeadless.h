@@ -7,7 +7,10 @@
 #include "engine/director/GLView.h"
 #include "engine/renderer/HeadlessGLContext.h"
 #include "engine/renderer/RenderContext.h"
+#include "engine/renderer/SoftKeyboard.h"
+#include "engine/text/TextEntryDialog.h"
 
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -25,8 +28,20 @@ public:
     void beginFrame() override;
     void endFrame() override;
     void end() override;
-    void setIMEKeyboardState(bool open) override { m_keyboardShown = open; }
-    bool isKeyboardShown() const { return m_keyboardShown; }
+    // Tells the keyboard listeners (see SoftKeyboard.h); the keyboard's
+    // height is 0 unless set.
+    void setIMEKeyboardState(bool open) override;
+    bool isKeyboardShown() const { return m_keyboard.isShown(); }
+    void setSoftKeyboardHeight(float points) { m_keyboard.setHeight(points); }
+
+    // Makes this view the text-entry dialog of the process. With no one to
+    // type, the answers are scripted: each open dialog takes the next
+    // queued answer at the start of a frame (as a real dialog answers in a
+    // later frame); with none queued it stays open until one is.
+    void installTextEntryDialog();
+    void queueTextEntryAnswer(const std::string& text);
+    bool isTextEntryDialogOpen() const { return m_dialogOpen; }
+    const TextEntryRequest& getTextEntryRequest() const { return m_dialog; }
 
     void setScissorEnabled(bool enabled) override;
     void setClearColor(const Color4F& c) { m_clearColor = c; }
@@ -46,11 +61,19 @@ protected:
     void applyScissorInPixels(int x, int y, int w, int h) override;
     void applyDefaultTarget();
 
+    void answerTextEntry();
+
     HeadlessGLContext m_context;
     RenderContext m_renderContext;
     Color4F m_clearColor = Color4F(0, 0, 0, 1);
-    bool m_keyboardShown = false;
+    SoftKeyboard m_keyboard;
     long m_swapCount = 0;
+
+    bool m_dialogInstalled = false;
+    bool m_dialogOpen = false;
+    TextEntryRequest m_dialog;
+    TextEntryCallback m_dialogDone;
+    std::deque<std::string> m_answers;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/renderer/GLStateCache.h"
 #include "engine/textures/TextureCache.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -95,15 +96,46 @@ Rect RenderContext::pointsToPixels(const Rect& r) const {
 
 void RenderContext::applyScissor() {
     const auto& stack = m_scissors.back();
-    if (stack.empty()) {
+    const bool view = m_viewScissorEnabled && m_targets.size() == 1;
+    if (stack.empty() && !view) {
         glDisable(GL_SCISSOR_TEST);
         return;
     }
-    Rect px = pointsToPixels(stack.back());
+    GLint x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (view) {
+        x0 = m_viewScissor[0];
+        y0 = m_viewScissor[1];
+        x1 = x0 + m_viewScissor[2];
+        y1 = y0 + m_viewScissor[3];
+    }
+    if (!stack.empty()) {
+        Rect px = pointsToPixels(stack.back());
+        GLint sx0 = (GLint)std::floor(px.getMinX() + 0.5f), sy0 = (GLint)std::floor(px.getMinY() + 0.5f);
+        GLint sx1 = (GLint)std::floor(px.getMaxX() + 0.5f), sy1 = (GLint)std::floor(px.getMaxY() + 0.5f);
+        if (view) {
+            x0 = std::max(x0, sx0); y0 = std::max(y0, sy0);
+            x1 = std::min(x1, sx1); y1 = std::min(y1, sy1);
+        } else {
+            x0 = sx0; y0 = sy0; x1 = sx1; y1 = sy1;
+        }
+    }
     glEnable(GL_SCISSOR_TEST);
-    GLint x0 = (GLint)std::floor(px.getMinX() + 0.5f), y0 = (GLint)std::floor(px.getMinY() + 0.5f);
-    GLint x1 = (GLint)std::floor(px.getMaxX() + 0.5f), y1 = (GLint)std::floor(px.getMaxY() + 0.5f);
     glScissor(x0, y0, x1 > x0 ? x1 - x0 : 0, y1 > y0 ? y1 - y0 : 0);
+}
+
+void RenderContext::setViewScissorEnabled(bool enabled) {
+    flush();
+    m_viewScissorEnabled = enabled;
+    applyScissor();
+}
+
+void RenderContext::setViewScissorRect(int x, int y, int w, int h) {
+    flush();
+    m_viewScissor[0] = x;
+    m_viewScissor[1] = y;
+    m_viewScissor[2] = w > 0 ? w : 0;
+    m_viewScissor[3] = h > 0 ? h : 0;
+    if (m_viewScissorEnabled) applyScissor();
 }
 
 void RenderContext::pushScissor(const Rect& r) {
@@ -130,6 +162,7 @@ void RenderContext::beginFrame() {
     g_current = this;
     while (m_targets.size() > 1) popTarget();
     m_scissors.front().clear();
+    m_viewScissorEnabled = false;
     applyTarget();
     m_frameDrawCalls = 0;
     m_frameVertices = 0;

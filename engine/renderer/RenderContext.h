@@ -86,6 +86,15 @@ public:
     void pushScissor(const Rect& rectInPoints);
     void popScissor();
 
+    // The GL view's own scissor (GLView::setScissorEnabled and
+    // setScissorInPoints), in pixels of the default target. Kept here so a
+    // render target pushed and popped inside a clipped subtree does not
+    // drop the clip; pushed rectangles on the default target intersect it.
+    // Off again at every beginFrame.
+    void setViewScissorEnabled(bool enabled);
+    void setViewScissorRect(int x, int y, int w, int h);
+    bool isViewScissorEnabled() const { return m_viewScissorEnabled; }
+
     // Draw calls of the frame in progress, of the last finished frame, and
     // since start. Code drawing with GL directly reports its own calls.
     unsigned getDrawCalls() const { return m_frameDrawCalls; }
@@ -117,6 +126,8 @@ private:
 
     std::vector<Target> m_targets;
     std::vector<std::vector<Rect>> m_scissors;  // one stack per target
+    bool m_viewScissorEnabled = false;
+    GLint m_viewScissor[4] = {0, 0, 0, 0};
 
     DrawState m_state;
     std::vector<UniformValue> m_uniforms;

@@ -88,6 +88,8 @@ ShaderCache& ShaderCache::instance() {
 }
 
 void ShaderCache::loadDefaultShaders() {
+    // Stays false while a built-in is missing (no GL context yet): the next
+    // lookup tries again instead of handing out nothing for good.
     m_defaultsLoaded = true;
     struct Builtin {
         const char* key;
@@ -105,6 +107,7 @@ void ShaderCache::loadDefaultShaders() {
         GLProgram* p = GLProgram::createWithSources(b.vs, b.fs, b.defines);
         if (!p) {
             log("ShaderCache: built-in program %s failed to build", b.key);
+            m_defaultsLoaded = false;
             continue;
         }
         m_programs[b.key] = p;

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "engine/base/Log.h"
+
 namespace engine {
 namespace script {
 
@@ -73,7 +75,7 @@ Registration& Registration::constant(const char* name, double value) {
     return *this;
 }
 
-void beginClass(lua_State* L, const char* name, const char* base) {
+void declareClass(lua_State* L, const char* name, const char* base) {
     tolua_usertype(L, name);
     tolua_cclass(L, name, name, base, nullptr);
     // Our boxes carry their own ownership; their finaliser replaces tolua's.
@@ -86,7 +88,19 @@ void beginClass(lua_State* L, const char* name, const char* base) {
         }
         lua_pop(L, 1);
     }
+}
+
+void beginClass(lua_State* L, const char* name, const char* base) {
+    // Classes live in the global table; one begun while another class is
+    // still open is declared globally all the same.
+    const bool nested = !lua_rawequal(L, -1, LUA_GLOBALSINDEX);
+    if (nested) {
+        log("script bindings: class '%s' begun while another class is open", name);
+        lua_pushvalue(L, LUA_GLOBALSINDEX);
+    }
+    declareClass(L, name, base);
     tolua_beginmodule(L, name);
+    if (nested) lua_remove(L, -2);  // endClass pops the class table only
 }
 
 void endClass(lua_State* L) { tolua_endmodule(L); }

@@ -47,6 +47,7 @@
 #include "engine/base/Ref.h"
 #include "engine/script/BindingCatalog.h"
 #include "engine/script/HandlerRegistry.h"
+#include "engine/script/ObjectBindings.h"  // the root class `Object` (engine::Ref)
 #include "engine/script/ObjectTable.h"
 #include "engine/script/ScriptBox.h"
 #include "engine/script/ScriptType.h"
@@ -358,7 +359,10 @@ struct Arg<std::vector<T>> {
             const bool ok = Arg<T>::check(L, top, &inner) && !isDestroyedObject(L, top);
             lua_pop(L, 1);
             if (!ok) {
-                setTypeError(e, i, "table");
+                // tolua's wording for arrays: "array of 'T' expected".
+                static const std::string element = Arg<T>::typeName();
+                setTypeError(e, i, element.c_str());
+                e->array = 1;
                 return false;
             }
         }
@@ -393,8 +397,10 @@ struct TakesNoArgument<T, std::void_t<decltype(Arg<T>::takesNoArgument)>> : std:
 template <class P>
 using ArgOf = Arg<std::remove_cv_t<std::remove_reference_t<P>>>;
 
+// Non-const references, except to the kinds that take no script argument.
 template <class P>
-constexpr bool isOutParameter = std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>>;
+constexpr bool isOutParameter = std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>> &&
+                                !TakesNoArgument<std::decay_t<P>>::value;
 
 // ---------------------------------------------------------------------
 // Callable signatures
@@ -550,7 +556,10 @@ struct Invoker {
         s += ")";
         std::vector<std::string> results;
         if constexpr (!std::is_void_v<R>) results.push_back(ArgOf<R>::typeName());
-        ((isOutParameter<P> ? (void)results.push_back(ArgOf<P>::typeName()) : (void)0), ...);
+        (([&] {
+             if constexpr (isOutParameter<P>) results.push_back(ArgOf<P>::typeName());
+         }()),
+         ...);
         if (!results.empty()) {
             s += " -> ";
             for (size_t i = 0; i < results.size(); ++i) s += (i ? ", " : "") + results[i];
@@ -629,19 +638,40 @@ private:
     lua_State* m_state;
 };
 
+// Declares the class `name` (deriving from `base`, "" for none) in the
+// module on the stack top; a class declared again keeps its members.
+void declareClass(lua_State* L, const char* name, const char* base);
+
+// Declares the class and leaves its table open for members (closed by
+// endClass).
 void beginClass(lua_State* L, const char* name, const char* base);
 void endClass(lua_State* L);
 
-// Registers the members of class C under the script name `name`.
+// Opens the class table of `name` in the module on the stack top for the
+// scope of one member registration (raw tolua calls on a binder's state()
+// go inside one).
+class ClassScope {
+public:
+    ClassScope(lua_State* L, const char* name) : m_state(L) { tolua_beginmodule(L, name); }
+    ~ClassScope() { tolua_endmodule(m_state); }
+    ClassScope(const ClassScope&) = delete;
+    ClassScope& operator=(const ClassScope&) = delete;
+
+private:
+    lua_State* m_state;
+};
+
+// Registers the members of class C under its script name. Each member is
+// registered on its own (the class table is not left open), so binders may
+// be kept in variables and used in any order while the registration lasts.
 template <class C>
 class ClassBinder {
 public:
     ClassBinder(Registration& registration, const char* base = nullptr)
         : m_state(registration.state()), m_name(ScriptType<C>::name()) {
-        beginClass(m_state, m_name, base ? base : "");
+        declareClass(m_state, m_name, base ? base : "");
         BindingCatalog::instance().add(BoundEntry::kClass, "", m_name, base ? base : "");
     }
-    ~ClassBinder() { endClass(m_state); }
     ClassBinder(const ClassBinder&) = delete;
     ClassBinder& operator=(const ClassBinder&) = delete;
 
@@ -652,6 +682,7 @@ public:
         using Sig = Signature<Fn>;
         using I = typename InvokerFor<CallKind::kMethod, C, Fn, typename Sig::Result, typename Sig::Params>::type;
         BindingCatalog::instance().add(BoundEntry::kMethod, m_name, name, I::signature(std::string(m_name) + ":", name));
+        ClassScope scope(m_state, m_name);
         addOverload(m_state, name, I::make(std::move(callable), m_name));
         return *this;
     }
@@ -664,12 +695,14 @@ public:
         using I = typename InvokerFor<CallKind::kStatic, C, Fn, typename Sig::Result, typename Sig::Params>::type;
         BindingCatalog::instance().add(BoundEntry::kStaticFunction, m_name, name,
                                        I::signature(std::string(m_name) + ":", name));
+        ClassScope scope(m_state, m_name);
         addOverload(m_state, name, I::make(std::move(callable), m_name));
         return *this;
     }
 
     template <class M, M C::*Member>
     ClassBinder& field(const char* name, bool readOnly = false) {
+        ClassScope scope(m_state, m_name);
         tolua_variable(m_state, name, &fieldGet<C, M, Member>, readOnly ? nullptr : &fieldSet<C, M, Member>);
         BindingCatalog::instance().add(BoundEntry::kField, m_name, name,
                                        ArgOf<M>::typeName() + " " + name + (readOnly ? " (read only)" : ""));
@@ -705,7 +738,10 @@ private:
 
 template <class C>
 ClassBinder<C>& ClassBinder<C>::constant(const char* name, double value) {
-    tolua_constant(m_state, name, value);
+    {
+        ClassScope scope(m_state, m_name);
+        tolua_constant(m_state, name, value);
+    }
     char text[64];
     std::snprintf(text, sizeof text, "%s = %.17g", name, value);
     BindingCatalog::instance().add(BoundEntry::kConstant, m_name, name, text);
@@ -717,9 +753,12 @@ int deleteObject(lua_State* L);
 template <class C>
 ClassBinder<C>& ClassBinder<C>::destructor() {
     static_assert(std::is_base_of_v<Ref, C>, "delete is bound for counted objects only");
-    lua_pushstring(m_state, "delete");
-    lua_pushcfunction(m_state, &deleteObject);
-    lua_rawset(m_state, -3);
+    {
+        ClassScope scope(m_state, m_name);
+        lua_pushstring(m_state, "delete");
+        lua_pushcfunction(m_state, &deleteObject);
+        lua_rawset(m_state, -3);
+    }
     BindingCatalog::instance().add(BoundEntry::kMethod, m_name, "delete", std::string(m_name) + ":delete()");
     return *this;
 }

@@ -15,9 +15,12 @@ BindingCatalog& BindingCatalog::instance() {
 
 void BindingCatalog::add(BoundEntry::Kind kind, const std::string& className, const std::string& name,
                          const std::string& detail) {
-    for (const BoundEntry& e : m_entries) {
-        if (e.kind == kind && e.className == className && e.name == name && e.detail == detail) return;
+    std::string key = std::to_string(kind);
+    for (const std::string* part : {&className, &name, &detail}) {
+        key += '\0';
+        key += *part;
     }
+    if (!m_keys.insert(std::move(key)).second) return;
     m_entries.push_back({kind, className, name, detail});
 }
 
@@ -69,7 +72,6 @@ std::string BindingCatalog::markdown() const {
     for (const std::string& c : classes) {
         std::string title = "## " + c + "\n\n";
         if (!bases[c].empty()) title += "Derives from `" + bases[c] + "`.\n\n";
-        std::ostringstream before;
         size_t mark = out.tellp();
         section(title, c);
         if (static_cast<size_t>(out.tellp()) == mark) out << title << "(no members of its own)\n\n";

@@ -2,6 +2,7 @@
 // What the bindings registered, for the generated script API reference.
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -28,6 +29,7 @@ public:
 
 private:
     std::vector<BoundEntry> m_entries;
+    std::unordered_set<std::string> m_keys;  // every state registers the same entries again
 };
 
 }  // namespace script

@@ -46,8 +46,8 @@ bool HandlerRegistry::push(int id) {
     lua_State* L = m_state;
     lua_rawgeti(L, LUA_REGISTRYINDEX, m_tableRef);
     lua_rawgeti(L, -1, id);
-    lua_remove(L, -2);
-    return !lua_isnil(L, -1);
+    lua_replace(L, -2);
+    return lua_type(L, -1) != LUA_TNIL;
 }
 
 bool HandlerRegistry::contains(int id) {

@@ -13,9 +13,9 @@ namespace script {
 namespace {
 const char kTableKey[] = "corvel.objectTable";
 const char kValuesKey[] = "corvel.objectValues";
+}  // namespace
 
-// True when the class registered as `derived` is `base` or inherits it.
-bool isKindOf(lua_State* L, const char* derived, const char* base) {
+bool isScriptKindOf(lua_State* L, const char* derived, const char* base) {
     if (std::strcmp(derived, base) == 0) return true;
     luaL_getmetatable(L, derived);
     if (lua_isnil(L, -1)) {
@@ -34,7 +34,6 @@ bool isKindOf(lua_State* L, const char* derived, const char* base) {
     lua_pop(L, 3);
     return result;
 }
-}  // namespace
 
 ObjectTable::ObjectTable(lua_State* L) {
     lua_pushlightuserdata(L, this);
@@ -80,7 +79,7 @@ void ObjectTable::push(lua_State* L, Ref* object, const char* typeName, bool scr
     // The most derived registered class wins.
     const char* dynamicName = object->getScriptClassName();
     const char* name = typeName;
-    if (dynamicName && std::strcmp(dynamicName, typeName) != 0 && isKindOf(L, dynamicName, typeName)) {
+    if (dynamicName && std::strcmp(dynamicName, typeName) != 0 && isScriptKindOf(L, dynamicName, typeName)) {
         name = dynamicName;
     }
     const uint32_t id = object->getObjectId();
@@ -93,7 +92,7 @@ void ObjectTable::push(lua_State* L, Ref* object, const char* typeName, bool scr
         if (lua_getmetatable(L, -1)) {
             lua_rawget(L, LUA_REGISTRYINDEX);  // metatable -> its type name
             const char* current = lua_tostring(L, -1);
-            bool retype = current && std::strcmp(current, name) != 0 && isKindOf(L, name, current);
+            bool retype = current && std::strcmp(current, name) != 0 && isScriptKindOf(L, name, current);
             lua_pop(L, 1);
             if (retype) {
                 luaL_getmetatable(L, name);

@@ -55,6 +55,9 @@ private:
     int m_hookKey = 0;
 };
 
+// True when the class registered as `derived` is `base` or inherits it.
+bool isScriptKindOf(lua_State* L, const char* derived, const char* base);
+
 // Sets the no-peer marker and the metatable of a fresh box; the metatable
 // registered under typeName must be on the stack top (popped).
 void finishBox(lua_State* L, int boxIndex);

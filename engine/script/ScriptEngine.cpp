@@ -101,13 +101,15 @@ int ScriptEngine::callFunction(int argumentCount, int resultCount, const char* o
     }
     const int status = lua_pcall(L, argumentCount, resultCount, handlerIndex);
     if (traceback) lua_remove(L, handlerIndex);
-    if (status != 0) {
-        const char* text = lua_tostring(L, -1);
-        std::string message = text ? text : "(error object is not a string)";
-        lua_pop(L, 1);
-        reportError(operation, callSite, message);
-    }
+    if (status != 0) reportCallError(operation, callSite);
     return status;
+}
+
+void ScriptEngine::reportCallError(const char* operation, int callSite) {
+    const char* text = lua_tostring(m_state, -1);
+    std::string message = text ? text : "(error object is not a string)";
+    lua_pop(m_state, 1);
+    reportError(operation, callSite, message);
 }
 
 int ScriptEngine::executeString(const std::string& code, const std::string& chunkName) {
@@ -150,9 +152,12 @@ int ScriptEngine::executeScriptFile(const std::string& path) {
 
 int ScriptEngine::resultAsInt(int index) {
     lua_State* L = m_state;
-    if (lua_isnumber(L, index)) return script::numberTo<int>(lua_tonumber(L, index));
-    if (lua_isboolean(L, index)) return lua_toboolean(L, index) ? 1 : 0;
-    return 0;
+    switch (lua_type(L, index)) {
+        case LUA_TNUMBER: return script::numberTo<int>(lua_tonumber(L, index));
+        case LUA_TBOOLEAN: return lua_toboolean(L, index) ? 1 : 0;
+        case LUA_TSTRING: return lua_isnumber(L, index) ? script::numberTo<int>(lua_tonumber(L, index)) : 0;
+        default: return 0;
+    }
 }
 
 int ScriptEngine::executeGlobalFunction(const std::string& name) {
@@ -174,17 +179,28 @@ int ScriptEngine::registerHandler(int index) { return m_handlers->add(index); }
 
 void ScriptEngine::releaseHandler(int handler) { m_handlers->remove(handler); }
 
+// The hot path of every native-to-script call: the same as callFunction
+// with the traceback handler, with the handler and the function put under
+// the arguments in one go.
 int ScriptEngine::executeFunctionByHandler(int handler, int argumentCount) {
     lua_State* L = m_state;
-    const int top = lua_gettop(L) - argumentCount;  // the height before the arguments
-    if (!m_handlers->push(handler)) {
-        reportError("executeFunctionByHandler", 1, "function refid '" + std::to_string(handler) + "' does not reference a Lua function");
-        lua_settop(L, top < 0 ? 0 : top);
+    int top = lua_gettop(L) - argumentCount;  // the height before the arguments
+    if (top < 0) {
+        argumentCount += top;
+        top = 0;
+    }
+    lua_rawgeti(L, LUA_REGISTRYINDEX, m_tracebackRef);
+    if (!m_handlers->push(handler) || !lua_isfunction(L, -1)) {
+        lua_settop(L, top);
+        reportError("executeFunctionByHandler", 1,
+                    "function refid '" + std::to_string(handler) + "' does not reference a Lua function");
         return 0;
     }
-    if (argumentCount > 0) lua_insert(L, -(argumentCount + 1));
+    lua_insert(L, top + 1);  // function under the arguments
+    lua_insert(L, top + 1);  // traceback handler under the function
     int result = 0;
-    if (callFunction(argumentCount, 1, "executeFunctionByHandler", 2, true) == 0) result = resultAsInt(-1);
+    if (lua_pcall(L, argumentCount, 1, top + 1) == 0) result = resultAsInt(-1);
+    else reportCallError("executeFunctionByHandler", 2);
     lua_settop(L, top);
     return result;
 }

@@ -108,6 +108,8 @@ public:
 
 private:
     int resultAsInt(int index);
+    // Reports a failed protected call (error on the stack top, popped).
+    void reportCallError(const char* operation, int callSite);
 
     lua_State* m_state = nullptr;
     std::unique_ptr<script::HandlerRegistry> m_handlers;

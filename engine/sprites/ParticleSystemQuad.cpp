@@ -72,10 +72,23 @@ Color4F clamp01(Color4F c) {
 }  // namespace
 
 ParticleSystemQuad* ParticleSystemQuad::create(const std::string& plistFile) {
+    auto* p = new ParticleSystemQuad();
+    if (!p->initWithFile(plistFile)) {
+        p->release();
+        return nullptr;
+    }
+    p->autorelease();
+    return p;
+}
+
+bool ParticleSystemQuad::initWithFile(const std::string& plistFile) {
     std::string full = resolveResourcePath(plistFile);
     std::optional<PlistValue> dict = loadPlistFile(full);
-    if (!dict) return nullptr;
-    return createWithDictionary(*dict, directoryOf(full));
+    if (!dict) {
+        log("ParticleSystemQuad: cannot read %s", plistFile.c_str());
+        return false;
+    }
+    return initWithDictionary(*dict, directoryOf(full));
 }
 
 ParticleSystemQuad* ParticleSystemQuad::createWithDictionary(const PlistValue& dict, const std::string& dir) {
@@ -244,10 +257,15 @@ void ParticleSystemQuad::onEnter() {
     scheduleUpdate();
 }
 
+Point ParticleSystemQuad::newParticlePosition() {
+    float x = m_sourcePosition.x + m_posVar.x * random11();
+    return Point(x, m_sourcePosition.y + m_posVar.y * random11());
+}
+
 void ParticleSystemQuad::addParticle() {
     Particle p;
     p.timeToLive = std::max(0.0f, m_life + m_lifeVar * random11());
-    p.pos = Point(m_sourcePosition.x + m_posVar.x * random11(), m_sourcePosition.y + m_posVar.y * random11());
+    p.pos = newParticlePosition();
     Color4F start = clamp01(Color4F(m_startColor.r + m_startColorVar.r * random11(),
                                     m_startColor.g + m_startColorVar.g * random11(),
                                     m_startColor.b + m_startColorVar.b * random11(),

@@ -35,6 +35,8 @@ public:
     static ParticleSystemQuad* createWithTotalParticles(unsigned count);
     const char* getScriptClassName() const override { return "ParticleSystemQuad"; }
 
+    // The texture directory of a file is the file's own.
+    bool initWithFile(const std::string& plistFile);
     bool initWithDictionary(const PlistValue& dict, const std::string& textureDirectory);
     bool initWithTotalParticles(unsigned count);
 
@@ -80,8 +82,16 @@ public:
 
     void setRandomSeed(unsigned seed) { m_random.seed(seed); }
 
-private:
+protected:
     ParticleSystemQuad() = default;
+    // Where a new particle starts, in the system's own space: the source
+    // position moved by up to the position variance. Systems that place
+    // their particles relative to another node override it.
+    virtual Point newParticlePosition();
+    // Uniform in [−1, 1], from the system's own generator.
+    float random11();
+
+private:
     struct Particle {
         Point pos, startPos;  // pos relative to the emitter; startPos: emitter (world) at emission
         Color4F color, deltaColor;
@@ -95,7 +105,6 @@ private:
         float angle = 0, degreesPerSecond = 0, radius = 0, deltaRadius = 0;
     };
     void addParticle();
-    float random11();  // uniform in [−1, 1]
     bool loadTexture(const PlistValue& dict, const std::string& directory);
 
     std::vector<Particle> m_particles;

@@ -123,6 +123,8 @@ void Scale9Sprite::draw(RenderContext* context, const AffineTransform& m) {
     s.program = t->getDefaultProgram();
     s.texture = t->getName();
     s.blend = m_blendFunc;
+    std::vector<UniformValue> look;
+    Sprite::applyLookToDraw(*this, t, s, look);
     context->drawQuads(s, out, m_quadCount);
 }
 

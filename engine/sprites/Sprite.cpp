@@ -90,6 +90,7 @@ void Sprite::setTexture(Texture2D* texture) {
     m_texture = texture;
     if (texture) m_program = texture->getDefaultProgram();
     updateBlendFuncFromTexture();
+    if (m_blendMode != kBlendModeNormal) updateBlendFunc();
     updateQuadTexCoords();
 }
 
@@ -219,8 +220,10 @@ void Sprite::draw(RenderContext* context, const AffineTransform& m) {
     s.program = m_program.get();
     s.texture = m_texture->getName();
     s.blend = m_blendFunc;
-    s.uniforms = m_uniforms.data();
-    s.uniformCount = (unsigned)m_uniforms.size();
+    std::vector<UniformValue> withLook;
+    const std::vector<UniformValue>& uniforms = lookUniforms(withLook) ? withLook : m_uniforms;
+    s.uniforms = uniforms.data();
+    s.uniformCount = (unsigned)uniforms.size();
     context->drawQuads(s, &q, 1);
 }
 

@@ -72,8 +72,8 @@ public:
     // displayed colour; white by default.
     void setVertexColors(const Color4B& bl, const Color4B& br, const Color4B& tl, const Color4B& tr);
 
-    void setShaderProgram(GLProgram* program) { m_program = program; }
-    GLProgram* getShaderProgram() const { return m_program.get(); }
+    void setShaderProgram(GLProgram* program) override { m_program = program; }
+    GLProgram* getShaderProgram() const override { return m_program.get(); }
     // Uniform values drawn with this sprite (part of the batching key).
     void setUniformValues(std::vector<UniformValue> values) { m_uniforms = std::move(values); }
     const std::vector<UniformValue>& getUniformValues() const { return m_uniforms; }
@@ -83,6 +83,28 @@ public:
     void setDestroyCallback(std::function<void(Sprite*)> callback) { m_destroyCallback = std::move(callback); }
 
     void draw(RenderContext* context, const AffineTransform& nodeToWorld) override;
+
+    // ---- Look extensions (defined with the substitute programs) -------
+    // Blend function from the blend mode and the texture's premultiplied
+    // alpha; recomputed when the cascaded mode changes.
+    void updateBlendMode() override;
+    virtual void updateBlendFunc();
+    int getAppliedBlendMode() const { return m_appliedBlendMode; }
+    GLProgram* getCustomShaderProgram() override;
+    // Gives the sprite the blur program (once; false does nothing).
+    void setBlur(bool blur);
+    bool isBlurred() const { return m_bBlurred; }
+    // Fades towards one edge: 0 top, 1 bottom (texture t), 2 left, 3 right
+    // (texture s); percent 0 means 0.3.
+    void setTransparency(int direction, float percent);
+    int getTransparencyDirection() const { return m_nTransparencyDirection; }
+    float getTransparencyPercent() const { return m_fTransparencyPercent; }
+    // For nodes that draw their own quads of `texture` (scale-9 sprites,
+    // bitmap-font labels): the look pass's substitute program into `state`
+    // and its uniforms appended to `uniforms` (which must outlive the draw
+    // call); false, nothing changed, when no look applies.
+    static bool applyLookToDraw(const Node& node, Texture2D* texture, DrawState& state,
+                                std::vector<UniformValue>& uniforms);
 
     // The quad in the sprite's own space, with texture coordinates and
     // without colours.
@@ -99,6 +121,9 @@ protected:
     void updateQuadPositions();
     void updateQuadTexCoords();
     void updateBlendFuncFromTexture();
+    // m_uniforms plus the uniforms of the pass's look mode into `out`;
+    // false (out untouched) when the look adds none.
+    bool lookUniforms(std::vector<UniformValue>& out);
 
     RefPtr<Texture2D> m_texture;
     RefPtr<GLProgram> m_program;
@@ -114,6 +139,10 @@ protected:
     QuadVertices m_quad;
     std::vector<UniformValue> m_uniforms;
     std::function<void(Sprite*)> m_destroyCallback;
+    int m_appliedBlendMode = kBlendModeNormal;
+    bool m_bBlurred = false;
+    int m_nTransparencyDirection = -1;
+    float m_fTransparencyPercent = 0;
 };
 
 }  // namespace engine

@@ -243,6 +243,8 @@ void LabelBMFont::draw(RenderContext* context, const AffineTransform& m) {
         }
         s.program = t->getDefaultProgram();
         s.texture = t->getName();
+        std::vector<UniformValue> look;
+        Sprite::applyLookToDraw(*this, t, s, look);
         context->drawQuads(s, m_scratch.data(), m_scratch.size());
         start = i;
     }

@@ -142,6 +142,11 @@ bool Texture2D::upload(const void* data, PixelFormat format, int w, int h) {
     if (!glFormatOf(format, gf)) return false;
     releaseName(false);
     glGenTextures(1, &m_name);
+    if (!m_name) {
+        // No current GL context: nothing was made, so nothing can be drawn.
+        log("Texture2D: no GL context for a %dx%d %s texture", w, h, pixelFormatName(format));
+        return false;
+    }
     GLStateCache::instance().bindTexture2D(m_name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, gf.internal, w, h, 0, gf.format, gf.type, data);

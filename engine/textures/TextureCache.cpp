@@ -29,11 +29,20 @@ TextureCache::~TextureCache() {
     if (m_worker.joinable()) m_worker.join();
 }
 
+PixelFormat TextureCache::formatFor(const std::string& fullPath, PixelFormat requested) const {
+    PixelFormat chosen = requested;
+    if (requested == PixelFormat::Automatic && m_formatRule && m_formatRule(fullPath, chosen) &&
+        isUploadable(chosen))
+        return chosen;
+    return requested;
+}
+
 Texture2D* TextureCache::addImage(const std::string& path, PixelFormat format) {
     if (path.empty()) return nullptr;
     auto it = m_textures.find(path);
     if (it != m_textures.end()) return it->second.get();
     std::string fullPath = resolveResourcePath(path);
+    format = formatFor(fullPath, format);
     auto image = RefPtr<Image>::adopt(new Image());
     if (!image->initWithFile(fullPath)) return nullptr;
     auto texture = RefPtr<Texture2D>::adopt(new Texture2D());
@@ -116,13 +125,13 @@ void TextureCache::addImageAsync(const std::string& path, LoadedCallback onLoade
                                  PixelFormat format) {
     std::lock_guard<std::mutex> lock(m_mutex);
     for (auto& r : m_pending)
-        if (r->key == path && r->format == format) {
+        if (r->key == path && r->requested == format) {
             r->callbacks.emplace_back(std::move(onLoaded), std::move(onFailed));
             return;
         }
     auto r = std::make_shared<Request>();
     r->key = path;
-    r->format = format;
+    r->requested = r->format = format;
     r->callbacks.emplace_back(std::move(onLoaded), std::move(onFailed));
     m_pending.push_back(r);
     if (path.empty()) {
@@ -134,6 +143,7 @@ void TextureCache::addImageAsync(const std::string& path, LoadedCallback onLoade
         return;
     }
     r->path = resolveResourcePath(path);
+    r->format = formatFor(r->path, format);
     m_queue.push_back(r);
     startWorker();
     m_wake.notify_one();

@@ -35,6 +35,12 @@ public:
     // Registers an existing texture under a key (replacing what was there).
     void addTexture(Texture2D* texture, const std::string& key);
 
+    // Chooses the format of file textures asked for as Automatic (texture
+    // quality rules); called with the resolved path, false leaves the
+    // choice to the texture. Null removes the rule.
+    using PixelFormatRule = std::function<bool(const std::string& fullPath, PixelFormat& format)>;
+    void setPixelFormatRule(PixelFormatRule rule) { m_formatRule = std::move(rule); }
+
     Texture2D* getTextureForKey(const std::string& key) const;
     std::string getKeyForTexture(const Texture2D* texture) const;
     void removeTexture(Texture2D* texture);
@@ -85,14 +91,18 @@ private:
     struct Request {
         std::string key;
         std::string path;
-        PixelFormat format;
+        PixelFormat requested;  // as asked for (requests for the same key and format share a decode)
+        PixelFormat format;     // as uploaded (after the format rule)
         std::vector<std::pair<LoadedCallback, FailedCallback>> callbacks;
         Image::Pixels pixels;  // set by the worker
         bool done = false;
         bool failed = false;
     };
 
+    PixelFormat formatFor(const std::string& fullPath, PixelFormat requested) const;
+
     std::map<std::string, RefPtr<Texture2D>> m_textures;
+    PixelFormatRule m_formatRule;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;

@@ -57,15 +57,20 @@ public:
     virtual int unRegisterTvFunctionTarget(int target);      // not for 1000
     virtual int unRegisterLuaEvent(int eventRef);
 
-    // ---- Pair calls through commonFuncCallForTolua -------------------------
-    // 1 when the script returned a number, else 0.
-    virtual int executeTvLuaActionFunc(int target, int func);
+    // ---- Calls -------------------------------------------------------------
+    // Declared in the engine's slot order. Pair calls go through
+    // commonFuncCallForTolua unless another global is named; "1/0" means 1
+    // when the script returned a number, else 0.
+    virtual int executeTvLuaActionFunc(int target, int func);  // 1/0
     virtual int executeTvLuaActionFuncWithString(int target, int func, const char* text);
     virtual int executeTvLuaActionFuncWithNumber(int target, int func, float x);
     virtual int executeTvLuaActionFuncWithNumberAndString(int target, int func, float x, const char* text);
     virtual int executeTvMovieclipCallback(int target, int func, engine::Ref* clip);
     virtual int executeTvAccelerationCallback(int target, int func, engine::Ref* sample);
     virtual int executeNodeCallback(int target, int func, engine::Node* node, float x);
+    // The global `name` with one text (no pair); its number, 0 when it is
+    // not a function or returns something else.
+    virtual int executeGlobalFunctionWithString(const char* name, const char* text);
     // tvNumToStrConvertFunc: 1 and *out = the string, or 0.
     virtual int executeTvNumToStrFunction(int target, int func, float x, std::string* out);
     virtual int executeTvScrollerElementCallback(int target, int func, int index, engine::Ref* scroller);
@@ -73,19 +78,12 @@ public:
     virtual int executeTvFunctionWithTvEvent(int target, int func, engine::Ref* event, const char* typeName);
     // dispatchTvLuaFunctionLuaEvent with the script's own event table.
     virtual int executeTvFunctionWithLuaEvent(int target, int func, int eventRef);
-
-    // ---- Calls without a pair ----------------------------------------------
-    // The global `name` with one text; its number, 0 when it is not a
-    // function or returns something else.
-    virtual int executeGlobalFunctionWithString(const char* name, const char* text);
     // Engine handler with the arguments already pushed.
     virtual int executeFunctionByHandler(int handler, int argumentCount);
     virtual int executeLuaFuncsApplicationEnterBackground();
     virtual void pushStringToLuaStack(const char* text);
     // tvGetRealFullPathByKeyName: 1 and *out = the path, 0 otherwise.
     virtual int executeGetRealFullPathByKeyName(const char* key, std::string* out);
-
-    // ---- Table view and view port callbacks --------------------------------
     virtual int executeTableViewNumberOfCellsCallback(int target, int func, engine::Ref* table);
     virtual engine::Size executeTableCellSizeCallback(int target, int func, engine::Ref* table, int index);
     // `cell` is pushed only when it is not null. Returns the script's cell

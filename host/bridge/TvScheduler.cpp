@@ -3,7 +3,6 @@
 #include "engine/base/RefPtr.h"
 #include "engine/containers/Array.h"
 #include "engine/director/Director.h"
-#include "engine/scheduler/Scheduler.h"
 #include "host/bridge/TvScheduleScriptEntry.h"
 
 namespace tavrin {
@@ -27,13 +26,24 @@ int TvScheduler::scheduleScriptFunc(int handler, int intervalSeconds, bool repea
     if (!m_pEntries) {
         m_pEntries = engine::Array::createWithCapacity(kInitialCapacity);
         m_pEntries->retain();
-        engine::Scheduler* scheduler =
-            m_pEngineScheduler ? m_pEngineScheduler : engine::Director::getInstance()->getScheduler();
-        scheduler->schedule([this](float dt) { update(dt); }, this, kCheckInterval, false, kTimerKey);
     }
+    if (!m_bTimerRunning) startTimer();
     TvScheduleScriptEntry* entry = TvScheduleScriptEntry::create(handler, intervalSeconds, repeat, skipMissed);
     m_pEntries->addObject(entry);
     return entry->getEntryId();
+}
+
+void TvScheduler::startTimer() {
+    if (!m_pEngineScheduler) m_pEngineScheduler = engine::Director::getInstance()->getScheduler();
+    m_pEngineScheduler->schedule([this](float dt) { update(dt); }, this, kCheckInterval, false, kTimerKey);
+    m_bTimerRunning = true;
+}
+
+void TvScheduler::setEngineScheduler(engine::Scheduler* scheduler) {
+    if (scheduler == m_pEngineScheduler.get()) return;
+    if (m_bTimerRunning && m_pEngineScheduler) m_pEngineScheduler->unschedule(kTimerKey, this);
+    m_pEngineScheduler = scheduler;
+    if (m_bTimerRunning) startTimer();
 }
 
 TvScheduleScriptEntry* TvScheduler::findEntry(int entryId) const {

@@ -5,10 +5,11 @@
 // unschedules itself from its callback still finishes that callback.
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scheduler/Scheduler.h"
 
 namespace engine {
 class Array;
-class Scheduler;
 }  // namespace engine
 
 namespace tavrin {
@@ -29,9 +30,9 @@ public:
     // Sweeps marked entries and updates the others, last to first.
     virtual void update(float dt);
 
-    // The engine scheduler the check timer is put on (default: the
-    // director's). Set it before the first schedule.
-    void setEngineScheduler(engine::Scheduler* scheduler) { m_pEngineScheduler = scheduler; }
+    // The engine scheduler the check timer runs on (null: the director's).
+    // Kept alive; a running timer moves to the new one.
+    void setEngineScheduler(engine::Scheduler* scheduler);
     engine::Array* getEntries() const { return m_pEntries; }
     TvScheduleScriptEntry* findEntry(int entryId) const;
 
@@ -42,7 +43,10 @@ private:
     ~TvScheduler() override;
 
     engine::Array* m_pEntries = nullptr;
-    engine::Scheduler* m_pEngineScheduler = nullptr;
+    void startTimer();
+
+    engine::RefPtr<engine::Scheduler> m_pEngineScheduler;
+    bool m_bTimerRunning = false;
 };
 
 }  // namespace tavrin

@@ -32,22 +32,27 @@ bool AESDecrypt(const unsigned char* in, size_t inLen, const unsigned char* key,
     }
     CipherContext c;
     if (!c.ctx || EVP_DecryptInit_ex(c.ctx, EVP_aes_256_cbc(), nullptr, key, in) != 1) return false;
+    // The padding is judged by its last byte alone (the container format's
+    // rule); OpenSSL's own check would also examine the other pad bytes.
+    EVP_CIPHER_CTX_set_padding(c.ctx, 0);
     const size_t cipherLen = inLen - kAesIvLength;
-    // The whole padding is checked (every pad byte must hold the pad
-    // length): a wrong key or damaged data is refused rather than returned
-    // as garbage.
-    unsigned char* block = static_cast<unsigned char*>(std::malloc(cipherLen + kAesBlockLength + 1));
+    unsigned char* block = static_cast<unsigned char*>(std::malloc(inLen + kAesBlockLength));
     if (!block) return false;
     int n = 0, tail = 0;
     if (EVP_DecryptUpdate(c.ctx, block, &n, in + kAesIvLength, static_cast<int>(cipherLen)) != 1 ||
-        EVP_DecryptFinal_ex(c.ctx, block + n, &tail) != 1) {
+        EVP_DecryptFinal_ex(c.ctx, block + n, &tail) != 1 || static_cast<size_t>(n + tail) != cipherLen) {
         std::free(block);
         return false;
     }
-    const size_t length = static_cast<size_t>(n) + static_cast<size_t>(tail);
-    block[length] = 0;
+    const unsigned pad = block[cipherLen - 1];
+    if (pad < 1 || pad > kAesBlockLength) {
+        std::free(block);
+        return false;
+    }
+    // Zeroing the pad leaves the plaintext NUL-terminated.
+    std::memset(block + cipherLen - pad, 0, pad);
     *out = block;
-    *outLen = length;
+    *outLen = cipherLen - pad;
     return true;
 }
 
@@ -91,17 +96,15 @@ void strxor(unsigned char* buf, size_t bufLen, const unsigned char* pad, size_t 
 
 bool zip_uncompress(const unsigned char* in, size_t inLen, unsigned char** out, size_t* outLen) {
     refuse(out, outLen);
-    // The smallest zlib stream (header, empty final block, checksum) has
-    // 8 bytes.
-    constexpr size_t kMinStream = 8;
-    if (!out || !outLen || !in || inLen < kMinStream + 4 || inLen - 4 > UINT_MAX) return false;
+    // Too short to hold the length trailer: nothing to read it from.
+    if (!out || !outLen || !in || inLen < 4 || inLen - 4 > UINT_MAX) return false;
     const size_t streamLen = inLen - 4;
     const uint32_t stored = static_cast<uint32_t>(in[streamLen]) | static_cast<uint32_t>(in[streamLen + 1]) << 8 |
                             static_cast<uint32_t>(in[streamLen + 2]) << 16 |
                             static_cast<uint32_t>(in[streamLen + 3]) << 24;
-    // The trailer is not trusted with the allocation size.
+    // The trailer is not trusted with the allocation size: no stream of
+    // this size can inflate to more.
     if (stored > static_cast<uint64_t>(streamLen) * kMaxInflateRatio) return false;
-    if (stored >= UINT_MAX) return false;  // the inflate window below needs stored + 1
 
     unsigned char* block = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(stored) + 1));
     if (!block) return false;
@@ -114,23 +117,12 @@ bool zip_uncompress(const unsigned char* in, size_t inLen, unsigned char** out, 
     zs.next_in = const_cast<Bytef*>(in);
     zs.avail_in = static_cast<uInt>(streamLen);
     zs.next_out = block;
-    // One byte more than the stored length: filling it shows the content
-    // goes on past the stored length, while a stream that stops short of it
-    // without its end (checksum included) is cut off.
-    zs.avail_out = stored + 1;
-    int rc = inflate(&zs, Z_FINISH);
-    size_t produced = static_cast<size_t>(stored) + 1 - zs.avail_out;
-    const bool longer = zs.avail_out == 0;
+    zs.avail_out = stored;
+    // Whatever the stream yields within the stored length is the result;
+    // a damaged or cut-off stream gives what came out before the damage.
+    if (stored > 0) inflate(&zs, Z_FINISH);
+    const size_t produced = static_cast<size_t>(stored) - zs.avail_out;
     inflateEnd(&zs);
-    // Complete stream, or content longer than the stored length (which
-    // yields the first stored-length bytes). Anything else is a damaged or
-    // cut-off stream.
-    const bool ok = (rc == Z_STREAM_END && !longer) || (longer && (rc == Z_BUF_ERROR || rc == Z_OK || rc == Z_STREAM_END));
-    if (!ok) {
-        std::free(block);
-        return false;
-    }
-    if (produced > stored) produced = stored;
     block[produced] = 0;
     *out = block;
     *outLen = produced;

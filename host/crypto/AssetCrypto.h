@@ -18,9 +18,10 @@ constexpr size_t kAesBlockLength = 16;
 
 // Decrypts an encrypted container. Refuses (out null, outLen 0, false)
 // unless `in` is non-null, inLen > 16 and a multiple of 16, `key` is
-// non-null and keyLen is 32, and the padding is well-formed PKCS#7. On
-// success *out is a block from the C allocator (release with free) holding
-// the plaintext followed by a 0 byte; *outLen excludes that byte.
+// non-null and keyLen is 32, and the last decrypted byte p is 1..16 (the
+// other pad bytes are not examined). On success *out is a block from the C
+// allocator (release with free) holding the plaintext, whose p pad bytes
+// are zeroed so it is NUL-terminated; *outLen excludes them.
 bool AESDecrypt(const unsigned char* in, size_t inLen, const unsigned char* key, size_t keyLen,
                 unsigned char** out, size_t* outLen);
 
@@ -44,13 +45,13 @@ void strxor(unsigned char* buf, size_t bufLen, const unsigned char* pad, size_t 
 // length beyond compressed size times this cannot be genuine.
 constexpr uint64_t kMaxInflateRatio = 1032;
 
-// Inflates a compressed container. On success *out is a block from the C
-// allocator (release with free) holding the inflated bytes followed by a 0
-// byte, and *outLen their count. A stored length smaller than the real
-// inflated size yields the first stored-length bytes. Refuses (null, 0,
-// false) for null or empty input, input too short to hold a zlib stream
-// and the trailer, a stored length no stream of that size can produce, a
-// corrupt stream, or a stream cut off before its end.
+// Inflates a compressed container. *out is a block from the C allocator
+// (release with free) holding what the stream yields, at most the stored
+// length, followed by a 0 byte, and *outLen their count: a stored length
+// smaller than the content truncates it, and a damaged or cut-off stream
+// gives the bytes before the damage (zlib's verdict is not consulted).
+// Refuses (null, 0, false) for null input, input shorter than the 4-byte
+// trailer, and a stored length no stream of that size can produce.
 bool zip_uncompress(const unsigned char* in, size_t inLen, unsigned char** out, size_t* outLen);
 
 // Builds a compressed container (zlib's default level). *out is from the C

@@ -14,6 +14,7 @@
 #include "engine/script/ScriptEngine.h"
 #include "engine/textures/SpriteFrameCache.h"
 #include "engine/textures/TextureCache.h"
+#include "events/dispatch/ApplicationLifecycleEvents.h"
 #include "host/launch/LaunchEnvironment.h"
 #include "net/http/CommunicationManager.h"
 #include "net/http/JsonCommunicationTask.h"
@@ -25,7 +26,13 @@
 #include "settings/BuildSettings.h"
 
 LaunchEnvironment& LaunchEnvironment::get() {
-    static LaunchEnvironment* environment = new LaunchEnvironment();
+    static LaunchEnvironment* environment = [] {
+        auto* env = new LaunchEnvironment();
+        // Shells may replace it; by default the events reach the scripts'
+        // process-wide dispatcher.
+        env->dispatchLifecycleEvent = &tavrin::dispatchApplicationLifecycleEvent;
+        return env;
+    }();
     return *environment;
 }
 

@@ -1,6 +1,6 @@
 // Container operations of PlatformTool: AES + Base64 combinations used for
 // HTTP bodies, and file digests over the resource mapping.
-#include "host/loading/PlatformTool.h"
+#include "host/PlatformTool.h"
 
 #include "host/crypto/AssetCrypto.h"
 #include "host/loading/AssetDecoder.h"

@@ -1,5 +1,5 @@
 // MD5 and libb64-layout Base64.
-#include "host/loading/PlatformTool.h"
+#include "host/PlatformTool.h"
 
 // libb64's C headers carry no C++ linkage guards.
 extern "C" {

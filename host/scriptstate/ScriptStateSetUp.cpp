@@ -9,6 +9,7 @@
 #include "host/bridge/TvLuaEngine.h"
 #include "host/constants/InitStaticIntBindings.h"
 #include "host/errors/LuaErrorReporter.h"
+#include "host/frameworkbindings/FrameworkClassBindings.h"
 #include "host/scriptstate/AppModule.h"
 #include "host/scriptstate/FrameworkConstants.h"
 #include "host/scriptstate/GlobalFunctions.h"
@@ -23,6 +24,21 @@
 #if CORVEL_HAVE_NODE_BINDINGS
 #include "engine/script/bindings/EngineBindings.h"
 #endif
+#if CORVEL_HAVE_EVENT_BINDINGS && CORVEL_HAVE_NODE_BINDINGS
+#include "events/EventBindings.h"
+#endif
+#if CORVEL_HAVE_NODE_LOOK_BINDINGS && CORVEL_HAVE_NODE_BINDINGS
+#include "events/look/NodeLookBindings.h"
+#endif
+#if CORVEL_HAVE_TIMED_ACTION_BINDINGS && CORVEL_HAVE_NODE_BINDINGS
+#include "host/actions/TimedActionBindings.h"
+#endif
+#if CORVEL_HAVE_HTTP_BINDINGS
+#include "net/http/CommunicationManagerBindings.h"
+#endif
+#if CORVEL_HAVE_CLIENT_LOGGER_BINDINGS
+#include "net/logger/ClientLoggerBindings.h"
+#endif
 
 namespace corvel {
 
@@ -34,8 +50,26 @@ void registerBindings(lua_State* L) {
 #else
     engine::script::registerGeometryBindings(L);
 #endif
+#if CORVEL_HAVE_NODE_LOOK_BINDINGS && CORVEL_HAVE_NODE_BINDINGS
+    // Adds to the engine's Node and Sprite: after them.
+    tavrin::registerNodeLookBindings(L);
+#endif
     tavrin::registerBridgeBindings(L);
+#if CORVEL_HAVE_TIMED_ACTION_BINDINGS && CORVEL_HAVE_NODE_BINDINGS
+    // Derive from the engine's interval action: after it.
+    tavrin::registerTimedActionBindings(L);
+#endif
+#if CORVEL_HAVE_EVENT_BINDINGS && CORVEL_HAVE_NODE_BINDINGS
+    tavrin::registerEventBindings(L);
+#endif
     tavrin::registerInitStaticIntBindings(L);
+    registerFrameworkClassBindings(L);
+#if CORVEL_HAVE_HTTP_BINDINGS
+    registerCommunicationManagerBindings(L);
+#endif
+#if CORVEL_HAVE_CLIENT_LOGGER_BINDINGS
+    registerClientLoggerBindings(L);
+#endif
     registerGlobalFunctions(L);
     registerFrameworkConstants(L);
 }

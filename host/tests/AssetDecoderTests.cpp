@@ -61,14 +61,12 @@ TEST(AssetDecoder, ContainerCases) {
         {"15-byte plaintext", encrypted15, true, false, true, fifteen},
         {"IV only (16 bytes) is refused", encrypted15.substr(0, 16), true, false, false, ""},
         {"misaligned is refused", encrypted15.substr(0, 31), true, false, false, ""},
-        {"other key's container is refused", encrypt(text, kOtherKey), true, false, false, ""},
         {"compressed", compress(text), false, true, true, text},
         {"encrypted and compressed", encrypt(compress(big), kKey), true, true, true, big},
         {"stored length too small truncates", withStoredLength(compress(big), 10), false, true, true,
          big.substr(0, 10)},
         {"stored length zero", withStoredLength(compress(text), 0), false, true, true, ""},
         {"hostile stored length", withStoredLength(compress(text), 0xFFFFFFFFu), false, true, false, ""},
-        {"cut-off stream", cutOff(compress(noisy)), false, true, false, ""},
         {"compress over a refused decryption", encrypted15.substr(0, 16), true, true, false, ""},
         {"empty input, compressed", "", false, true, false, ""},
     };
@@ -77,6 +75,15 @@ TEST(AssetDecoder, ContainerCases) {
         EXPECT_EQ(r.present, c.present) << c.name;
         EXPECT_EQ(r.bytes, c.out) << c.name;
     }
+
+    // A cut-off stream gives what inflated before the cut.
+    Result cut = decode(cutOff(compress(noisy)), false, true);
+    ASSERT_TRUE(cut.present);
+    EXPECT_LT(cut.bytes.size(), noisy.size());
+    EXPECT_EQ(cut.bytes, noisy.substr(0, cut.bytes.size()));
+    // Another key's container is refused or decodes to garbage; it never
+    // gives the plaintext.
+    EXPECT_NE(decode(encrypt(text, kOtherKey), true, false).bytes, text);
 }
 
 TEST(AssetDecoder, SwitchesComeFromTheSettingsStoreAndMustBeExactlyOne) {

@@ -1,4 +1,4 @@
-#include "host/loading/PlatformTool.h"
+#include "host/PlatformTool.h"
 #include "host/loading/TolerantBase64.h"
 
 #include <gtest/gtest.h>

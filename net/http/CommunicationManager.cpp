@@ -77,6 +77,11 @@ int CommunicationManager::getFreeWorkerID() {
     return workers[0]->isIdle() ? 0 : -1;
 }
 
+bool CommunicationManager::waitUntilIdle(int timeoutMs) {
+    if (workers.empty()) return true;
+    return workers[0]->waitIdle(timeoutMs);
+}
+
 int CommunicationManager::getFinishedTaskID() {
     if (!workers.empty()) {
         workers[0]->drainFinished([this](CommunicationTask* task) {

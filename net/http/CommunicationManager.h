@@ -29,6 +29,9 @@ public:
 
     // 0 when worker 0 runs nothing and has nothing waiting, else -1.
     int getFreeWorkerID();
+    // Waits up to `timeoutMs` for the worker to finish what is queued (a
+    // short-lived process lets its last requests leave). True when idle.
+    bool waitUntilIdle(int timeoutMs);
     // Oldest finished, unreported task id, or -1.
     int getFinishedTaskID();
     // A task still queued or running reads as not yet run: status 0, empty

@@ -18,6 +18,9 @@ public:
     void addPendingTask(CommunicationTask* task);
     // True when the latest pass took no task and nothing is waiting.
     bool isIdle();
+    // Blocks until isIdle() holds or `timeoutMs` has passed; the result is
+    // isIdle() at return.
+    bool waitIdle(int timeoutMs);
     // Hands the finished tasks, oldest first, to `visit` under the mutex and
     // forgets them; `visit` must not call back into the worker.
     template <typename Visit>
@@ -39,4 +42,5 @@ protected:
 
 private:
     pthread_cond_t m_workAvailable;
+    pthread_cond_t m_becameIdle;  // on the monotonic clock
 };

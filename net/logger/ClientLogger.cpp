@@ -207,29 +207,57 @@ void ClientLogger::uploadLoop() {
         for (const Pending& p : m_vPending) logAfterConfigUpdated(p.time, p.type, p.text);
         m_vPending.clear();
     }
-    int maxCrash, maxLogic;
+    int maxCrash;
     {
         std::lock_guard<std::mutex> hold(m_stateLock);
         maxCrash = m_nMaxCrashOnce;
     }
     uploadFiles(kCrashSuffix, maxCrash);
     for (;;) {
+        uint64_t serving;
         {
             std::unique_lock<std::mutex> hold(m_stateLock);
             int seconds = std::max(1, m_nUploadInterval);
-            if (m_wake.wait_for(hold, std::chrono::seconds(seconds), [this] { return m_bStop; })) return;
-            maxCrash = m_nMaxCrashOnce;
-            maxLogic = m_nMaxLogicOnce;
+            m_wake.wait_for(hold, std::chrono::seconds(seconds),
+                            [this] { return m_bStop || m_nFlushRequested != m_nFlushServed; });
+            if (m_bStop) return;
+            // A request made before this pass starts is served by it.
+            serving = m_nFlushRequested;
         }
-        uploadFiles(kCrashSuffix, maxCrash);
+        uploadPass();
         {
-            std::lock_guard<std::mutex> hold(m_fileLock);
-            struct stat st;
-            if (stat(currentFilePath().c_str(), &st) == 0 && st.st_size > 0) closeCurrentFileLocked();
+            std::lock_guard<std::mutex> hold(m_stateLock);
+            m_nFlushServed = serving;
         }
-        uploadFiles(kLogicSuffix, maxLogic);
+        m_flushed.notify_all();
         if (stopping()) return;
     }
+}
+
+void ClientLogger::uploadPass() {
+    int maxCrash, maxLogic;
+    {
+        std::lock_guard<std::mutex> hold(m_stateLock);
+        maxCrash = m_nMaxCrashOnce;
+        maxLogic = m_nMaxLogicOnce;
+    }
+    uploadFiles(kCrashSuffix, maxCrash);
+    {
+        std::lock_guard<std::mutex> hold(m_fileLock);
+        struct stat st;
+        if (stat(currentFilePath().c_str(), &st) == 0 && st.st_size > 0) closeCurrentFileLocked();
+    }
+    uploadFiles(kLogicSuffix, maxLogic);
+}
+
+bool ClientLogger::flush(int timeoutMs) {
+    std::unique_lock<std::mutex> hold(m_stateLock);
+    if (!m_uploadThread.joinable()) return true;
+    uint64_t ticket = ++m_nFlushRequested;
+    m_wake.notify_all();
+    return m_flushed.wait_for(hold, std::chrono::milliseconds(std::max(0, timeoutMs)),
+                              [&] { return m_nFlushServed >= ticket || m_bStop; }) &&
+           m_nFlushServed >= ticket;
 }
 
 namespace {

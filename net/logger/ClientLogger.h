@@ -40,6 +40,13 @@ public:
     // the configuration has been attempted; then appends it to the file.
     void log(const std::string& type, const std::string& text);
 
+    // Asks the upload thread for a pass now (after its configuration
+    // attempts): the current file is closed and uploaded with the crash
+    // files. Waits up to `timeoutMs` for that pass; true when it ran, and
+    // at once when no upload thread exists. A short-lived process calls
+    // this so its last records leave with it.
+    bool flush(int timeoutMs);
+
     // Observers (tests and diagnostics).
     bool isConfigUpdated();
     std::string currentFilePath();
@@ -62,6 +69,7 @@ private:
     void closeCurrentFileLocked();
     void uploadLoop();
     bool updateConfig();
+    void uploadPass();
     void uploadFiles(const char* suffix, int maxFiles);
     bool uploadFile(const std::string& path);
     bool stopping();
@@ -95,5 +103,9 @@ private:
     std::thread m_uploadThread;
     std::condition_variable m_wake;
     bool m_bStop = false;  // under m_stateLock
+    // Flush requests made and served (under m_stateLock).
+    uint64_t m_nFlushRequested = 0;
+    uint64_t m_nFlushServed = 0;
+    std::condition_variable m_flushed;
     std::atomic<bool> m_bAbort{false};
 };

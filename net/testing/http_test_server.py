@@ -22,9 +22,10 @@ Any path answers according to its query parameters:
 The JSON echo is {"code":0,"echo":<request body, decrypted>,"m":<its "m">,
 "agent":<User-Agent>}.
 
-Logging server: GET /config/get/<app> answers the configuration set with
+Logging server (under any path prefix, e.g. /cl/index.php/config/get/1):
+GET .../config/get/<app> answers the configuration set with
 POST /_set {"log_config": <object or text>, "config_status": N,
-"config_delay": MS, "upload_status": N}; POST /upload/index/<app> takes a multipart upload and
+"config_delay": MS, "upload_status": N}; POST .../upload/index/<app> takes a multipart upload and
 answers "upload_status". POST /_record/clear empties the record.
 """
 
@@ -201,7 +202,7 @@ class Handler(BaseHTTPRequestHandler):
         if "delay" in query:
             time.sleep(int(query["delay"]) / 1000.0)
 
-        if split.path.startswith("/config/get/"):
+        if "/config/get/" in split.path:
             with state.lock:
                 config, status = state.log_config, state.config_status
                 delay = state.config_delay
@@ -209,7 +210,7 @@ class Handler(BaseHTTPRequestHandler):
             text = config if isinstance(config, str) else json.dumps(config)
             self.answer(status, text.encode(), {"Content-Type": "application/json"})
             return
-        if split.path.startswith("/upload/index/"):
+        if "/upload/index/" in split.path:
             with state.lock:
                 status = state.upload_status
             self.answer(status, b'{"code":0}', {})

@@ -2,11 +2,13 @@
 
 #include <rapidjson/document.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -20,6 +22,7 @@
 #include "host/launch/LaunchEnvironment.h"
 #include "host/scriptstate/ScriptPrint.h"
 #include "host/scriptstate/ScriptStateSetUp.h"
+#include "net/NetworkReports.h"
 #include "platform/desktop/InputReplay.h"
 #include "platform/desktop/pack/GamePacker.h"
 #include "platform/shell/ShellBridge.h"
@@ -81,6 +84,29 @@ void feedReplay(const std::vector<ReplayEvent>& events, AppDelegate& app) {
             case ReplayEvent::Kind::Foreground: app.applicationWillEnterForeground(); break;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// os.exit(n) ends the process with n, as Lua's own does, but without the
+// static destructors (worker threads may still be running).
+int scriptExit(lua_State* L) {
+    int code = EXIT_SUCCESS;
+    if (lua_isboolean(L, 1)) code = lua_toboolean(L, 1) ? EXIT_SUCCESS : EXIT_FAILURE;
+    else code = static_cast<int>(luaL_optinteger(L, 1, EXIT_SUCCESS));
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
+void installScriptExit(lua_State* L) {
+    lua_getglobal(L, "os");
+    if (lua_istable(L, -1)) {
+        lua_pushcfunction(L, &scriptExit);
+        lua_setfield(L, -2, "exit");
+    }
+    lua_pop(L, 1);
 }
 
 }  // namespace
@@ -167,6 +193,7 @@ int runGame(const RunnerOptions& options) {
     env.glView = view;
     env.setUpScriptState = [&](engine::ScriptEngine& engine) {
         setUpScriptState(engine);
+        installScriptExit(engine.getLuaState());
         if (options.strict) {
             engine.addErrorObserver([&](const std::string&, int, const std::string&) { scriptFailed = true; });
         }
@@ -192,6 +219,7 @@ int runGame(const RunnerOptions& options) {
 
     engine::Director* director = engine::Director::getInstance();
     const float dt = static_cast<float>(director->getAnimationInterval());
+    auto nextFrame = std::chrono::steady_clock::now();
     for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         if (window) {
             if (!window->pollEvents() || window->isClosed()) break;
@@ -206,11 +234,18 @@ int runGame(const RunnerOptions& options) {
             std::fprintf(stderr, "corvel: script error in frame %ld (--strict)\n", frame);
             return 1;
         }
-        if (!window && options.frames < 0 && frame >= replay.lastFrame() && replay.size() > 0) {
-            // Headless with no frame count: stop after the replay ends.
-            break;
+        if (!window && options.frames < 0) {
+            // Headless with no frame count: stop after the replay ends, and
+            // otherwise keep the phone's pace instead of spinning a core.
+            if (replay.size() > 0 && frame >= replay.lastFrame()) break;
+            nextFrame += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(director->getAnimationInterval()));
+            std::this_thread::sleep_until(nextFrame);
         }
     }
+
+    // The boot report and the client log records would die with the process.
+    finishPendingReports(5000);
 
     if (!options.screenshot.empty()) {
         bool saved = headless ? headless->saveScreenshot(options.screenshot)

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -18,5 +19,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options->command == "pack") return corvel::packCommand(*options);
-    return corvel::runGame(*options);
+    const int code = corvel::runGame(*options);
+    // Worker threads (task queue, logger uploads) are never joined: end the
+    // process without running static destructors under their feet.
+    std::fflush(nullptr);
+    std::_Exit(code);
 }

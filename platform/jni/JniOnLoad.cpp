@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "host/launch/RuntimeEntryPoints.h"
 #include "platform/jni/JniHelper.h"
 #include "platform/jni/JniShellBridge.h"
 
@@ -16,5 +17,7 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* reserved) {
         corvel::jni::cacheShellClasses(env);
     }
     corvel::setShellBridge(std::make_shared<corvel::jni::JniShellBridge>());
+    // The entries reach the running game from here on.
+    corvel::installRuntimeEntryPoints();
     return JNI_VERSION_1_4;
 }

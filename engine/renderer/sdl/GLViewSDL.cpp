@@ -50,7 +50,10 @@ GLViewSDL* GLViewSDL::create(const std::string& title, int width, int height) {
     return v;
 }
 
-GLViewSDL::~GLViewSDL() { end(); }
+GLViewSDL::~GLViewSDL() {
+    if (m_dialogInstalled) setTextEntryDialogHandler(nullptr);  // it points at this window
+    end();
+}
 
 void GLViewSDL::end() {
     if (m_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
@@ -71,6 +74,7 @@ void GLViewSDL::beginFrame() {
     glDisable(GL_SCISSOR_TEST);
     glClearColor(m_clearColor.r, m_clearColor.g, m_clearColor.b, m_clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT);
+    GLView::setScissorEnabled(false);  // a clip left on by the last frame ends with it
     m_renderContext.beginFrame();
 }
 
@@ -97,25 +101,23 @@ bool GLViewSDL::saveScreenshot(const std::string& path) {
     return m_captured;
 }
 
-void GLViewSDL::applyScissorInPixels(int x, int y, int w, int h) {
-    m_renderContext.flush();
-    glScissor(x, y, w > 0 ? w : 0, h > 0 ? h : 0);
-}
+void GLViewSDL::applyScissorInPixels(int x, int y, int w, int h) { m_renderContext.setViewScissorRect(x, y, w, h); }
 
 void GLViewSDL::setScissorEnabled(bool enabled) {
-    m_renderContext.flush();
     GLView::setScissorEnabled(enabled);
-    if (enabled) glEnable(GL_SCISSOR_TEST);
-    else glDisable(GL_SCISSOR_TEST);
+    m_renderContext.setViewScissorEnabled(enabled);
 }
 
 void GLViewSDL::setIMEKeyboardState(bool open) {
     m_textInput = open;
     if (open || m_dialogOpen) SDL_StartTextInput();
     else SDL_StopTextInput();
+    // The desktop keyboard covers nothing: listeners hear a zero-height frame.
+    m_keyboard.setShown(open, getVisibleOrigin(), getVisibleSize());
 }
 
 void GLViewSDL::installTextEntryDialog() {
+    m_dialogInstalled = true;
     setTextEntryDialogHandler([this](const TextEntryRequest& request, TextEntryCallback done) {
         if (m_dialogOpen) finishDialog(false);  // one dialog at a time
         m_dialogOpen = true;

@@ -7,6 +7,7 @@
 
 #include "engine/director/GLView.h"
 #include "engine/renderer/RenderContext.h"
+#include "engine/renderer/SoftKeyboard.h"
 #include "engine/renderer/sdl/DesktopInput.h"
 #include "engine/text/TextEntryDialog.h"
 
@@ -57,6 +58,8 @@ protected:
     std::string m_capturePath;
     bool m_captured = false;
 
+    SoftKeyboard m_keyboard;
+    bool m_dialogInstalled = false;
     bool m_dialogOpen = false;
     TextEntryRequest m_dialog;
     std::string m_dialogText;

@@ -32,6 +32,15 @@ inline HeadlessGLContext& glContext() {
     return *ctx;
 }
 
+// Tests make textures and programs before their first frame: the context
+// has to be current before any test runs, whichever runs alone.
+class GLContextEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { glContext(); }
+};
+inline ::testing::Environment* const kGLContextEnvironment =
+    ::testing::AddGlobalTestEnvironment(new GLContextEnvironment);
+
 // A frame of kWidth×kHeight pixels showing kWidth×kHeight points.
 inline RenderContext& renderContext() {
     static RenderContext* rc = [] {

@@ -47,8 +47,9 @@ void registerFileAudioBindings(lua_State* L) {
         .method("isBackgroundMusicPlaying", [](AudioEngine* a) { return a->isBackgroundMusicPlaying(); })
         .method("getBackgroundMusicVolume", [](AudioEngine* a) { return a->getBackgroundMusicVolume(); })
         .method("setBackgroundMusicVolume", [](AudioEngine* a, float v) { a->setBackgroundMusicVolume(v); })
-        .method("playEffect", [](AudioEngine* a, const std::string& p, std::optional<bool> loop) {
-            return a->playEffect(p, loop.value_or(false));
+        .method("playEffect", [](AudioEngine* a, const std::string& p, std::optional<bool> loop,
+                                 std::optional<float> gain) {
+            return a->playEffect(p, loop.value_or(false), gain.value_or(1.0f));
         })
         .method("pauseEffect", [](AudioEngine* a, unsigned int id) { a->pauseEffect(id); })
         .method("resumeEffect", [](AudioEngine* a, unsigned int id) { a->resumeEffect(id); })
@@ -60,7 +61,10 @@ void registerFileAudioBindings(lua_State* L) {
         .method("getEffectsVolume", [](AudioEngine* a) { return a->getEffectsVolume(); })
         .method("setEffectsVolume", [](AudioEngine* a, float v) { a->setEffectsVolume(v); })
         .method("preloadEffect", [](AudioEngine* a, const std::string& p) { a->preloadEffect(p); })
-        .method("unloadEffect", [](AudioEngine* a, const std::string& p) { a->unloadEffect(p); });
+        .method("unloadEffect", [](AudioEngine* a, const std::string& p) { a->unloadEffect(p); })
+        .method("getEffectCount", [](AudioEngine* a) { return a->getEffectCount(); })
+        .method("willPlayBackgroundMusic", [](AudioEngine* a) { return a->willPlayBackgroundMusic(); })
+        .method("end", [](AudioEngine* a) { a->end(); });
 }
 
 }  // namespace script

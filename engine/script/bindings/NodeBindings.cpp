@@ -10,6 +10,7 @@
 #include "engine/script/bindings/EngineScriptTypes.h"
 #include "engine/script/bindings/ScriptCallback.h"
 #include "engine/script/bindings/ScriptTouchHandler.h"
+#include "engine/script/bindings/SpriteBindings.h"
 #include "engine/sprites/LayerColor.h"
 #include "engine/touch/Touch.h"
 
@@ -90,6 +91,7 @@ void registerNodeBindings(lua_State* L) {
         .method("isAncestorOf", [](Node* n, Node* other) { return n->isAncestorOf(other); })
         .method("isRunning", [](Node* n) { return n->isRunning(); })
         .method("cleanup", [](Node* n) { n->cleanup(); })
+        .method("visit", [](Node* n) { visitIntoOpenRenderTexture(n); })
         .method("convertToNodeSpace", [](Node* n, const Point& p) { return n->convertToNodeSpace(p); })
         .method("convertToWorldSpace", [](Node* n, const Point& p) { return n->convertToWorldSpace(p); })
         .method("convertToNodeSpaceAR", [](Node* n, const Point& p) { return n->convertToNodeSpaceAR(p); })

@@ -2,6 +2,9 @@
 
 #include "engine/script/bindings/SpriteBindings.h"
 
+#include <vector>
+
+#include "engine/base/RefPtr.h"
 #include "engine/script/Binding.h"
 #include "engine/script/bindings/EngineScriptTypes.h"
 #include "engine/script/bindings/ScriptCallback.h"
@@ -24,6 +27,33 @@ PixelFormat pixelFormat(std::optional<int> value, PixelFormat fallback) {
     return static_cast<PixelFormat>(*value);
 }
 
+// Render textures a script began and has not ended yet, innermost last
+// (held, so a texture the script drops while open stays valid).
+std::vector<RefPtr<RenderTexture>>& openRenderTextures() {
+    static auto* open = new std::vector<RefPtr<RenderTexture>>();
+    return *open;
+}
+
+void beginRenderTexture(RenderTexture* texture, const float* clear) {
+    if (clear) texture->beginWithClear(clear[0], clear[1], clear[2], clear[3]);
+    else texture->begin();
+    openRenderTextures().emplace_back(texture);
+}
+
+// Ends `texture`, and any texture begun inside it that the script left open.
+void endRenderTexture(RenderTexture* texture) {
+    auto& open = openRenderTextures();
+    bool found = false;
+    for (const auto& t : open) found = found || t.get() == texture;
+    if (!found) return;
+    while (!open.empty()) {
+        RefPtr<RenderTexture> last = open.back();
+        open.pop_back();
+        last->end();
+        if (last.get() == texture) break;
+    }
+}
+
 // Blend functions travel as two numbers (source, destination).
 template <class C>
 void bindBlendFunc(ClassBinder<C>& binder) {
@@ -36,6 +66,13 @@ void bindBlendFunc(ClassBinder<C>& binder) {
     });
 }
 }  // namespace
+
+bool visitIntoOpenRenderTexture(Node* node) {
+    auto& open = openRenderTextures();
+    if (open.empty()) return false;
+    node->visit(open.back()->context(), AffineTransform::identity());
+    return true;
+}
 
 void registerSpriteBindings(lua_State* L) {
     Registration reg(L);
@@ -208,12 +245,14 @@ void registerSpriteBindings(lua_State* L) {
         .staticFunction("create", [](int w, int h, std::optional<int> format) {
             return RenderTexture::create(w, h, pixelFormat(format, PixelFormat::RGBA8888));
         })
-        .method("begin", [](RenderTexture* r) { r->begin(); })
+        // begin ... node:visit() ... endToLua (or end).
+        .method("begin", [](RenderTexture* r) { beginRenderTexture(r, nullptr); })
         .method("beginWithClear", [](RenderTexture* r, float cr, float cg, float cb, float ca) {
-            r->beginWithClear(cr, cg, cb, ca);
+            const float clear[4] = {cr, cg, cb, ca};
+            beginRenderTexture(r, clear);
         })
-        .method("endToLua", [](RenderTexture* r) { r->end(); })
-        .method("end", [](RenderTexture* r) { r->end(); })
+        .method("endToLua", [](RenderTexture* r) { endRenderTexture(r); })
+        .method("end", [](RenderTexture* r) { endRenderTexture(r); })
         .method("clear", [](RenderTexture* r, float cr, float cg, float cb, float ca) { r->clear(cr, cg, cb, ca); })
         .method("getTexture", [](RenderTexture* r) { return r->getTexture(); })
         .method("getSprite", [](RenderTexture* r) { return r->getSprite(); })

@@ -420,8 +420,7 @@ int bindValue(lua_State* L, sqlite3_stmt* handle, int parameter, int valueIndex)
 int stmtBind(lua_State* L) {
     Stmt* stmt = checkStmt(L, 1);
     const int parameter = static_cast<int>(luaL_checkinteger(L, 2));
-    const int count = sqlite3_bind_parameter_count(stmt->handle);
-    if (parameter < 1 || parameter > count) luaL_argerror(L, 2, "index out of range");
+    // A parameter that does not exist comes back as sqlite3.RANGE.
     lua_pushinteger(L, bindValue(L, stmt->handle, parameter, 3));
     return 1;
 }

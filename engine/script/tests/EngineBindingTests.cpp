@@ -2,6 +2,8 @@
 
 #include "ScriptTestSupport.h"
 
+#include <cstdlib>
+
 #include "engine/actions/Actions.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Node.h"
@@ -31,6 +33,31 @@ protected:
     }
 };
 
+TEST_F(EngineBindingTest, EngineClassesAreGlobalsUnderTheirScriptNames) {
+    // Class -> a static function it must offer (create, node or the singleton's getter).
+    const std::pair<const char*, const char*> classes[] = {
+        {"Director", "getInstance"},       {"Scene", "create"},           {"Layer", "create"},
+        {"LayerColor", "create"},          {"Node", "node"},              {"Sprite", "createWithSpriteFrameName"},
+        {"Scale9Sprite", "create"},        {"SpriteFrameCache", "getInstance"}, {"TextureCache", "getInstance"},
+        {"LabelBMFont", "create"},         {"LabelTTF", "create"},        {"TextField", "create"},
+        {"RenderTexture", "create"},       {"ParticleSystemQuad", "create"}, {"DrawNode", "create"},
+        {"CallFunc", "create"},            {"Sequence", "create"},        {"EaseSineInOut", "create"},
+        {"FileUtils", "getInstance"},      {"AudioEngine", "getInstance"}, {"Point", "new"},
+        {"Size", "new"},                   {"Rect", "new"},               {"Color3B", "new"},
+    };
+    for (const auto& [name, function] : classes) {
+        const std::string code = std::string("local c = rawget(_G, '") + name + "'); ok = type(c) == 'table' and type(c." +
+                                 function + ") == 'function'";
+        run(code);
+        EXPECT_EQ(global("ok"), "boolean") << name;
+        run("assert(ok, 'missing')");
+    }
+    // Pause and resume of the audio engine, from a script (no sound device).
+    ::setenv("CORVEL_AUDIO", "null", 1);
+    run("local a = AudioEngine:getInstance(); a:pauseBackgroundMusic(); a:resumeBackgroundMusic();"
+        "a:pauseAllEffects(); a:resumeAllEffects()");
+}
+
 TEST_F(EngineBindingTest, NodesAreTypedAndInheritTheirBases) {
     run("n = Node:create(); s = Sprite:create(); l = LayerColor:create(ccc4(1, 2, 3, 4), 10, 20);"
         "n:addChild(s, 3, 7); n:addChild(l);"
@@ -56,6 +83,13 @@ TEST_F(EngineBindingTest, ScriptHoldingADestroyedNodeGetsAnError) {
     EXPECT_EQ(errorOf("child:getTag()"), "t:1: invalid 'self' in function 'getTag'");
     EXPECT_EQ(errorOf("parent:addChild(child)"),
               "t:1: error in function 'addChild'.\n     argument #2 is a destroyed object.\n");
+
+    // A node whose own call destroys it (its parent held the last reference).
+    run("other = Node:create(); parent:addChild(other)");
+    pool.clear();
+    run("other:removeFromParent()");
+    EXPECT_EQ(errorOf("other:getTag()"), "t:1: invalid 'self' in function 'getTag'");
+
     run("parent:release()");
     EXPECT_EQ(errorOf("parent:getChildrenCount()"), "t:1: invalid 'self' in function 'getChildrenCount'");
 }
@@ -98,7 +132,7 @@ TEST_F(EngineBindingTest, SequencesTakeTablesAndLists) {
     EXPECT_EQ(global("de"), "3");
     EXPECT_EQ(global("et"), "EaseBounceOut");
     EXPECT_EQ(errorOf("Sequence:create({ DelayTime:create(1), 5 })"),
-              "t:1: error in function 'create'.\n     argument #2 is 'table'; 'table' expected.\n");
+              "t:1: error in function 'create'.\n     argument #2 is array of 'table'; array of 'FiniteTimeAction' expected.\n");
 }
 
 TEST_F(EngineBindingTest, SchedulerScriptFunctionsRunUntilUnscheduled) {
@@ -115,6 +149,14 @@ TEST_F(EngineBindingTest, SchedulerScriptFunctionsRunUntilUnscheduled) {
     run("scheduler:unscheduleScriptEntry(id)");
     scheduler->update(0.25f);
     EXPECT_EQ(global("ticks"), "2");
+    EXPECT_EQ(engine->handlers().size(), base);
+
+    // An entry that unschedules itself from its own call finishes that call.
+    run("selfTicks = 0; selfId = scheduler:scheduleScriptFunc(function()"
+        " scheduler:unscheduleScriptEntry(selfId); selfTicks = selfTicks + 1 end, 0, false)");
+    scheduler->update(0.25f);
+    scheduler->update(0.25f);
+    EXPECT_EQ(global("selfTicks"), "1");
     EXPECT_EQ(engine->handlers().size(), base);
 }
 

@@ -51,6 +51,32 @@ TEST_F(ObjectLifetimeTest, DestroyedObjectRaisesOnNextUse) {
     EXPECT_NE(reports.back().message.find("invalid 'self' in function 'setValue'"), std::string::npos);
 }
 
+TEST_F(ObjectLifetimeTest, CastHandsBackTheObjectsOwnValue) {
+    Probe* probe = new Probe(4);
+    RefPtr<SubProbe> sub = SubProbe::create();
+    engine->pushObject(probe, "Probe");
+    lua_setglobal(L(), "held");
+    engine->pushObject(sub.get(), "Probe");
+    lua_setglobal(L(), "sub");
+    run("asBase = tolua.cast(sub, 'Probe'); sameSub = rawequal(asBase, sub); baseType = tolua.type(asBase);"
+        "asObject = tolua.cast(held, 'const Object'); sameHeld = rawequal(asObject, held);"
+        "wrongClass = tolua.cast(held, 'SubProbe'); notAClass = tolua.cast(held, 'NoSuchClass');"
+        "unrelated = tolua.cast(held, 'Point'); fromNil = tolua.cast(nil, 'Probe');"
+        "pointCast = rawequal(tolua.cast(Point(1, 2), 'Point'), nil)");
+    run("assert(sameSub and sameHeld and pointCast == false)");
+    EXPECT_EQ(global("baseType"), "SubProbe");  // a cast to a base keeps the real type
+    for (const char* name : {"wrongClass", "notAClass", "unrelated", "fromNil"}) EXPECT_EQ(global(name), "nil") << name;
+
+    // A value obtained through a cast dies with the object like any other.
+    run("cast = tolua.cast(held, 'Probe'); before = tolua.isnull(cast)");
+    probe->release();
+    EXPECT_EQ(errorOf("cast:getValue()"), "t:1: invalid 'self' in function 'getValue'");
+    run("after = tolua.isnull(cast); recast = tolua.cast(held, 'Probe'); nilIsNull = tolua.isnull(nil);"
+        "liveIsNull = tolua.isnull(sub)");
+    run("assert(before == false and after == true and nilIsNull == true and liveIsNull == false)");
+    EXPECT_EQ(global("recast"), "nil");
+}
+
 TEST_F(ObjectLifetimeTest, NewObjectsAreReleasedWhenCollected) {
     const int before = Probe::s_alive;
     run("local a = Probe:new(4); kept = Probe(5); local c = Probe:new_local(6)");

@@ -48,6 +48,36 @@ TEST_F(ScriptEngineTest, WithoutAReporterErrorsGoToTheEngineLog) {
     EXPECT_NE(lines[0].find("to the log"), std::string::npos);
 }
 
+TEST_F(ScriptEngineTest, ObserversSeeEveryReportedErrorWhoeverHandlesIt) {
+    std::vector<std::string> first, second;
+    engine->addErrorObserver([&](const std::string& op, int site, const std::string& msg) {
+        first.push_back(op + "/" + std::to_string(site) + "/" + msg.substr(0, msg.find('\n')));
+    });
+    engine->addErrorObserver([&](const std::string& op, int, const std::string&) { second.push_back(op); });
+
+    engine->executeString("error('one', 0)");
+    engine->executeString("p = Probe:create(); p:setValue('x')");  // a binding's argument error
+    engine->executeGlobalFunction("missing");
+    lua_pushnumber(L(), 1);
+    engine->executeFunctionByHandler(12345, 1);
+    engine->reportError("native", 7, "direct");
+    EXPECT_EQ(reports.size(), 5u);  // the reporter still gets each one
+
+    engine->setErrorReporter(nullptr);  // the log path is observed as well
+    engine::setLogSink([](const std::string&) {});
+    engine->executeString("error('two', 0)");
+    engine::setLogSink(nullptr);
+
+    ASSERT_EQ(first.size(), 6u);
+    EXPECT_EQ(first[0], "executeString/2/one");
+    EXPECT_NE(first[1].find("error in function 'setValue'."), std::string::npos) << first[1];
+    EXPECT_EQ(first[4], "native/7/direct");
+    EXPECT_EQ(first[5], "executeString/2/two");
+    EXPECT_EQ(second, (std::vector<std::string>{"executeString", "executeString", "executeGlobalFunction",
+                                                "executeFunctionByHandler", "native", "executeString"}));
+    EXPECT_EQ(lua_gettop(L()), 0);
+}
+
 TEST_F(ScriptEngineTest, GlobalFunctionsReturnTheirNumber) {
     run("function answer() return 42.9 end function yes() return true end function bad() error('x') end");
     EXPECT_EQ(engine->executeGlobalFunction("answer"), 42);

@@ -157,7 +157,7 @@ TEST_F(ScriptModuleTest, SqliteErrors) {
 
         local two = db:prepare("INSERT INTO t (id, v) VALUES (?, ?)")
         countOk, countErr = pcall(two.bind_values, two, 1)
-        rangeOk, rangeErr = pcall(two.bind, two, 3, "x")
+        rangeCode = two:bind(3, "x")
         two:finalize()
         finalizedOk, finalizedErr = pcall(two.step, two)
 
@@ -186,7 +186,7 @@ TEST_F(ScriptModuleTest, SqliteErrors) {
     EXPECT_EQ(global("constraintCode"), "19");
     EXPECT_NE(global("countErr").find("incorrect number of parameters to bind (1 given, 2 to bind)"),
               std::string::npos);
-    EXPECT_NE(global("rangeErr").find("index out of range"), std::string::npos);
+    EXPECT_EQ(global("rangeCode"), "25");  // RANGE
     EXPECT_NE(global("finalizedErr").find("closed sqlite statement"), std::string::npos);
     EXPECT_NE(global("iterErr").find("no such table: nowhere"), std::string::npos);
     EXPECT_NE(global("cbErr").find("from callback"), std::string::npos);

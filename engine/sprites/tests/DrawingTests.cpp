@@ -6,6 +6,7 @@
 #include "engine/sprites/RenderTexture.h"
 #include "engine/sprites/Scale9Sprite.h"
 #include "engine/textures/ResourceFile.h"
+#include "engine/textures/TextureCache.h"
 #include "engine/textures/tests/TextureTestSupport.h"
 
 extern "C" {
@@ -251,6 +252,19 @@ TEST(ParticleSystemQuad, RadiusModeWithEmbeddedTextureCirclesTheSource) {
     PlistValue bad = particleDict(1);
     bad.set("textureImageData", "!!!! not base64 !!!!");
     EXPECT_EQ(ParticleSystemQuad::createWithDictionary(bad, ""), nullptr);
+}
+
+TEST(ParticleSystemQuad, FromAFileFindsTheTextureBesideIt) {
+    writePNG("beside.png", 4, 4, Color4B(255, 255, 255, 255));
+    PlistValue d = particleDict(0);
+    d.set("textureFileName", "beside.png");
+    std::string path = scratchDir() + "fire.plist";
+    ASSERT_TRUE(writePlistFile(d, path));
+    ParticleSystemQuad* p = ParticleSystemQuad::create(path);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->getTexture(), TextureCache::getInstance()->getTextureForKey(scratchDir() + "beside.png"));
+    EXPECT_EQ(p->getTotalParticles(), 50u);
+    EXPECT_EQ(ParticleSystemQuad::create(scratchDir() + "absent.plist"), nullptr);
 }
 
 TEST(ParticleSystemQuad, FinishesAfterItsDuration) {

@@ -25,7 +25,10 @@ protected:
         glContext();
         TextureCache::getInstance()->removeAllTextures();
     }
-    void TearDown() override { TextureCache::getInstance()->removeAllTextures(); }
+    void TearDown() override {
+        TextureCache::getInstance()->setPixelFormatRule(nullptr);
+        TextureCache::getInstance()->removeAllTextures();
+    }
     TextureCache& cache() { return *TextureCache::getInstance(); }
 };
 
@@ -126,4 +129,27 @@ TEST_F(TextureCacheTest, UnboundAsyncLoadStillCachesWithoutCallback) {
     cache().unbindImageAsync(path);
     ASSERT_TRUE(pumpUntil([&] { return cache().getTextureForKey(path) != nullptr; }));
     EXPECT_FALSE(called);
+}
+
+TEST_F(TextureCacheTest, FormatRuleChoosesTheFormatOfAutomaticFileLoads) {
+    std::string low = writePNG("rule_low.png", 2, 2, Color4B(255, 0, 0, 255));
+    std::string plain = writePNG("rule_plain.png", 2, 2, Color4B(255, 0, 0, 255));
+    std::string async = writePNG("rule_async.png", 2, 2, Color4B(255, 0, 0, 255));
+    cache().setPixelFormatRule([](const std::string& path, PixelFormat& f) {
+        if (path.find("plain") != std::string::npos) return false;
+        f = PixelFormat::RGBA4444;
+        return true;
+    });
+    EXPECT_EQ(cache().addImage(low)->getPixelFormat(), PixelFormat::RGBA4444);
+    EXPECT_EQ(cache().addImage(plain)->getPixelFormat(), PixelFormat::RGBA8888);
+    // An explicit format is not overruled.
+    cache().removeAllTextures();
+    EXPECT_EQ(cache().addImage(low, PixelFormat::RGB565)->getPixelFormat(), PixelFormat::RGB565);
+    Texture2D* got = nullptr;
+    cache().addImageAsync(async, [&](Texture2D* t) { got = t; });
+    ASSERT_TRUE(pumpUntil([&] { return got != nullptr; }));
+    EXPECT_EQ(got->getPixelFormat(), PixelFormat::RGBA4444);
+    // A lost context rebuilds it in the format it was made in.
+    ASSERT_TRUE(got->reload(false));
+    EXPECT_EQ(got->getPixelFormat(), PixelFormat::RGBA4444);
 }

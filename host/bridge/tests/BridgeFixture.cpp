@@ -7,9 +7,7 @@
 
 namespace bridgetest {
 
-std::string referenceBridgePath() {
-    return std::string(CORVEL_SOURCE_DIR) + "/examples/bootstrap-lib/script/bootstrap/TvBridge.lua";
-}
+std::string referenceScriptRoot() { return std::string(CORVEL_SOURCE_DIR) + "/examples/bootstrap-lib/script"; }
 
 void BridgeTest::SetUp() {
     engine = std::make_unique<engine::ScriptEngine>();
@@ -25,8 +23,12 @@ void BridgeTest::SetUp() {
         engine::script::ClassBinder<FakeObject> binder(registration, "Object");
         binder.method("tag", &FakeObject::tag);
     }
-    ASSERT_EQ(luaL_dofile(L(), referenceBridgePath().c_str()), 0) << lua_tostring(L(), -1);
-    lua_settop(L(), 0);
+    // Loaded the way a game loads it; the module table is kept as a global
+    // for the tests' reference counts.
+    const std::string load = "package.path = '" + referenceScriptRoot() +
+                             "/?.lua;' .. package.path\n"
+                             "TvBridge = require 'bootstrap.TvBridge'";
+    run(load);
 }
 
 void BridgeTest::TearDown() {

@@ -36,8 +36,9 @@ public:
     int m_tag;
 };
 
-// The reference script-side bridge file every game copies.
-std::string referenceBridgePath();
+// The folder holding the reference script-side bridge (bootstrap/TvBridge.lua)
+// that games copy into their own script tree.
+std::string referenceScriptRoot();
 
 class BridgeTest : public ::testing::Test {
 protected:

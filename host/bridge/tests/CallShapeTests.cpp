@@ -17,6 +17,7 @@ using tavrin::TvLuaEngine;
 struct Objects {
     engine::RefPtr<FakeObject> object;  // the clip, table, event, ... of a call
     engine::RefPtr<FakeObject> cell;
+    engine::RefPtr<FakeObject> returned;  // what executeTestLuaReturn's script gives back
     engine::RefPtr<engine::Node> node;
     int eventRef = 0;
 };
@@ -25,6 +26,7 @@ std::string pointerName(engine::Ref* result, const Objects& o) {
     if (!result) return "null";
     if (result == o.cell.get()) return "cell";
     if (result == o.object.get()) return "object";
+    if (result == o.returned.get()) return "returned";
     return "other";
 }
 
@@ -96,7 +98,7 @@ const std::vector<Row>& rows() {
          "1.5,2.5", "Point:new(6, 7)", "6,7", "5", "0,0", true, "0,0", true},
         {"executeTestLuaReturn",
          [](TvLuaEngine& b, int f, Objects& o) { return pointerName(b.executeTestLuaReturn(1000, f), o); },
-         "", "objectForReturn", "object", "5", "null", false, "null", false},
+         "", "objectForReturn", "returned", "5", "null", false, "null", false},
         {"executeFuncWithWithString",
          [](TvLuaEngine& b, int f, Objects&) { return num(b.executeFuncWithWithString(1000, f, "hi")); },
          "\"hi\"", "1", "0", "{}", "0", false, "0", true},
@@ -187,10 +189,12 @@ protected:
 TEST_F(CallShapeTest, EveryShapeCallsItsGlobalAndReportsFailures) {
     for (const Row& row : rows()) {
         SCOPED_TRACE(row.operation);
-        // A script value keeps the first type it was pushed with: a fresh
-        // object per row.
+        // A script value keeps the first type it was pushed with: fresh
+        // objects per row, and the returned one apart from those pushed.
         objects.object = FakeObject::create(1);
-        engine->pushObject(objects.object.get(), "Object");
+        objects.cell = FakeObject::create(2);
+        objects.returned = FakeObject::create(3);
+        engine->pushObject(objects.returned.get(), "Object");
         lua_setglobal(L(), "objectForReturn");
         const int height = lua_gettop(L());
 

@@ -54,7 +54,7 @@ TEST_F(ReferenceTest, NilFunctionAndNumericTargets) {
     EXPECT_EQ(bridge->unRegisterTvFunctionTarget(1000), 0);
     EXPECT_EQ(bridge->unRegisterTvFunction(1000), 0);
     EXPECT_EQ(eval("releaseCalls.targets"), "0");
-    EXPECT_EQ(eval("releaseCalls.functions"), "0");
+    EXPECT_EQ(eval("releaseCalls.functions"), "1");  // still the one above
     EXPECT_TRUE(reports.empty());
 }
 
@@ -122,6 +122,12 @@ TEST_F(ReferenceTest, ChecksAndEvents) {
     EXPECT_EQ(counts("events"), 1);
     EXPECT_EQ(bridge->unRegisterLuaEvent(ref), 1);
     EXPECT_EQ(counts("events"), 0);
+    EXPECT_EQ(bridge->unRegisterLuaEvent(ref), 0);  // already gone
+
+    lua_pushnil(L());
+    EXPECT_EQ(tolua_tv_lua_event(L(), 1), 0);  // no event
+    lua_settop(L(), 0);
+    EXPECT_EQ(counts("events"), 0);
 }
 
 struct BrokenRegistry {
@@ -168,6 +174,36 @@ TEST_F(ReferenceTest, ARegistryFailingUnderAScriptRaisesInThatScript) {
     lua_settop(L(), 0);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].message, "function `registerTvLuaFunction' must return a number");
+}
+
+}  // namespace
+}  // namespace bridgetest
+
+namespace bridgetest {
+namespace {
+
+TEST_F(ReferenceTest, CallingThroughReleasedReferencesIsReported) {
+    run("owner = {} function owner:onTap() tapped = true end");
+    const int func = registerFunction("owner.onTap");
+    const int target = static_cast<int>(number("registerTvLuaFunctionTarget(owner)"));
+    struct Case {
+        int target;
+        int func;
+        std::string message;
+    };
+    bridge->unRegisterTvFunctionTarget(target);
+    const Case cases[] = {
+        {target, func, "target reference " + std::to_string(target) + " is not registered"},
+        {1000, func + 1, "function reference " + std::to_string(func + 1) + " is not registered"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        reports.clear();
+        EXPECT_EQ(bridge->executeTvLuaActionFunc(c.target, c.func), 0);
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_NE(reports[0].message.find(c.message), std::string::npos) << reports[0].message;
+    }
+    EXPECT_EQ(eval("tapped"), "nil");
 }
 
 }  // namespace

@@ -91,6 +91,7 @@ TEST_F(SchedulerTest, ANonRepeatingEntryFiresOnceAndIsSweptNextUpdate) {
     scheduler()->update(0.5f);  // sweeps it
     EXPECT_EQ(entryCount(), 0u);
     EXPECT_EQ(firedCount(), 1);
+    drainPool();  // the end of the frame
     EXPECT_EQ(engine->handlers().size(), handlersBefore);  // the handler went with it
 }
 

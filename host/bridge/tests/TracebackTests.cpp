@@ -1,5 +1,7 @@
 // The bridge's traceback text, line by line.
 
+#include <cstring>
+
 #include "BridgeFixture.h"
 
 namespace bridgetest {
@@ -28,13 +30,27 @@ TEST_F(BridgeTest, TracebackListsEveryLevelInnermostFirst) {
 }
 
 TEST_F(BridgeTest, TracebackKeepsSourcesThatAreNotFiles) {
-    run("function failing() local t = nil; return t.field end");
-    EXPECT_EQ(bridge->executeGlobalFunctionWithString("failing", ""), 0);
-    ASSERT_EQ(reports.size(), 1u);
-    // A string chunk: its short source is kept whole.
-    EXPECT_NE(reports[0].message.find("[Lua][nil][1][nil]@[string \"function failing() local t = nil; return t...\"]"),
-              std::string::npos)
-        << reports[0].message;
+    // Only file sources ("@...") are cut after their last '/'.
+    struct Case {
+        const char* chunkName;
+        const char* level;
+    };
+    const std::string code = "function failing() local t = nil; return t['ui/x'] end";
+    const Case cases[] = {
+        {"=console/input", "[Lua][nil][1][nil]@console/input\n"},
+        {"local path = 'ui/panel'", "[Lua][nil][1][nil]@[string \"local path = 'ui/panel'\"]\n"},
+        {"@scripts/ui/panel.lua", "[Lua][nil][1][nil]@panel.lua\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chunkName);
+        reports.clear();
+        ASSERT_EQ(luaL_loadbuffer(L(), code.data(), code.size(), c.chunkName), 0);
+        ASSERT_EQ(lua_pcall(L(), 0, 0, 0), 0);
+        EXPECT_EQ(bridge->executeGlobalFunctionWithString("failing", ""), 0);
+        ASSERT_EQ(reports.size(), 1u);
+        const std::string& message = reports[0].message;
+        EXPECT_EQ(message.substr(message.size() - std::strlen(c.level)), c.level) << message;
+    }
 }
 
 TEST_F(BridgeTest, TracebackOfANonStringError) {

@@ -70,6 +70,8 @@ TEST(EventTypeRegistry, ScriptsAskByName) {
     engine::ScriptEngine engine;
     tavrin::registerInitStaticIntBindings(engine.getLuaState());
     lua_State* L = engine.getLuaState();
+    // The next number, whatever names this process minted before.
+    const int next = InitStaticInt::dictionary()->lastValue() + 1;
     ASSERT_EQ(luaL_dostring(L, R"(
         click = InitStaticInt:getEventTypeFromStr("TOUCH_EVENT_CLICK")
         mine = InitStaticInt:getEventTypeFromStr("MY_SCRIPT_EVENT")
@@ -84,8 +86,8 @@ TEST(EventTypeRegistry, ScriptsAskByName) {
         return value;
     };
     EXPECT_EQ(global("click"), 10006);
-    EXPECT_EQ(global("mine"), 10041);
-    EXPECT_EQ(global("again"), 10041);
+    EXPECT_EQ(global("mine"), next);
+    EXPECT_EQ(global("again"), next);
     lua_getglobal(L, "ok");
     EXPECT_FALSE(lua_toboolean(L, -1));  // overload check: one name only
 }

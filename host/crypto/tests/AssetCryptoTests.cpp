@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -165,18 +166,18 @@ TEST(AesTest, DecryptRefusals) {
     size_t len = 0;
     EXPECT_FALSE(AESDecrypt(good.data(), good.size(), nullptr, 32, &out, &len));
 
-    // Padding: the last byte must be 1..16 and every pad byte must equal it.
+    // Padding: only the last byte counts; it must be 1..16, and that many
+    // bytes are cut (and zeroed) whatever they hold.
     Bytes block(16, 'x');
     block[15] = 0;
     EXPECT_FALSE(decrypt(rawContainer(block)).ok);
     block[15] = 17;
     EXPECT_FALSE(decrypt(rawContainer(block)).ok);
-    block[13] = 3, block[14] = 2, block[15] = 3;  // inconsistent pad bytes
-    EXPECT_FALSE(decrypt(rawContainer(block)).ok);
-    block[14] = 3;
+    block[13] = 'y', block[14] = 'z', block[15] = 3;  // pad bytes that are not 3
     Decrypted d = decrypt(rawContainer(block));
     ASSERT_TRUE(d.ok);
     EXPECT_EQ(d.bytes, Bytes(13, 'x'));
+    EXPECT_TRUE(d.terminated);
     EXPECT_EQ(decrypt(rawContainer(Bytes(16, 16))).bytes, Bytes());  // a whole block of padding
 }
 
@@ -213,7 +214,7 @@ TEST(ZipTest, RoundTripsAndHonoursTheStoredLength) {
     EXPECT_EQ(inflateContainer(container).bytes, text);
 }
 
-TEST(ZipTest, RefusesImpossibleLengthsDamagedAndTruncatedStreams) {
+TEST(ZipTest, RefusesImpossibleLengthsAndYieldsWhatDamagedStreamsGive) {
     Bytes text(5000, 'z');
     Bytes container = compressContainer(text);
     const size_t streamLen = container.size() - 4;
@@ -226,26 +227,37 @@ TEST(ZipTest, RefusesImpossibleLengthsDamagedAndTruncatedStreams) {
     EXPECT_EQ(inflateContainer(atBound).bytes, text);  // the bound itself is allowed
     setStoredLength(atBound, static_cast<uint32_t>(streamLen * kMaxInflateRatio + 1));
     EXPECT_FALSE(inflateContainer(atBound).ok);
+    // Deflate's best case stays within the bound.
+    Bytes zeros(4u << 20, 0);
+    EXPECT_EQ(inflateContainer(compressContainer(zeros)).bytes.size(), zeros.size());
 
-    // Cut off: the trailer is kept, the stream loses its end.
+    // Cut off: the trailer is kept, the stream loses its end; the result is
+    // a prefix of the content.
     Bytes text2;
     for (int i = 0; i < 3000; ++i) text2.push_back(static_cast<unsigned char>(i * 31 % 251));
     Bytes full = compressContainer(text2);
     for (size_t cut : {size_t(1), size_t(4), full.size() / 2}) {
         Bytes shortened(full.begin(), full.end() - 4 - cut);
         shortened.insert(shortened.end(), full.end() - 4, full.end());
-        EXPECT_FALSE(inflateContainer(shortened).ok) << cut;
+        Inflated r = inflateContainer(shortened);
+        ASSERT_TRUE(r.ok) << cut;
+        // Losing only checksum bytes keeps the whole content.
+        if (cut > 4) EXPECT_LT(r.bytes.size(), text2.size());
+        EXPECT_LE(r.bytes.size(), text2.size()) << cut;
+        EXPECT_TRUE(std::equal(r.bytes.begin(), r.bytes.end(), text2.begin())) << cut;
     }
     Bytes corrupt(full);
-    corrupt[0] ^= 0xff;  // bad header
-    EXPECT_FALSE(inflateContainer(corrupt).ok);
-    corrupt = full;
-    corrupt[full.size() - 6] ^= 0x55;  // bad checksum
-    EXPECT_FALSE(inflateContainer(corrupt).ok);
+    corrupt[0] ^= 0xff;  // bad header: nothing comes out
+    Inflated r = inflateContainer(corrupt);
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(r.bytes.empty());
 
     EXPECT_FALSE(inflateContainer(Bytes()).ok);
-    EXPECT_FALSE(inflateContainer(Bytes{1, 2, 3}).ok);
-    EXPECT_FALSE(inflateContainer(Bytes(11, 0)).ok);
+    EXPECT_FALSE(inflateContainer(Bytes{1, 2, 3}).ok);  // no room for the trailer
+    Bytes trailerOnly{0, 0, 0, 0};
+    EXPECT_TRUE(inflateContainer(trailerOnly).bytes.empty());
+    trailerOnly[0] = 1;  // one byte from an empty stream cannot be
+    EXPECT_FALSE(inflateContainer(trailerOnly).ok);
 }
 
 TEST(Md5Test, RfcVectorsInLowercaseHex) {

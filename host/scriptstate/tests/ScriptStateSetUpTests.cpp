@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/AutoreleasePool.h"
 #include "engine/script/ScriptEngine.h"
 #include "host/bridge/TvLuaEngine.h"
 #include "host/scriptstate/ScriptPrint.h"
@@ -54,6 +55,10 @@ TEST_F(ScriptStateTest, StepsHappenInOrderAsSeenFromAScript) {
         {ScriptStateStep::kBindings, "type(TvScheduler) == 'table' and type(InitStaticInt) == 'table'", true},
         {ScriptStateStep::kBindings, "TV_LOG_DESIGNER == 5 and type(getCFUUID) == 'function'", true},
         {ScriptStateStep::kBindings, "type(requireFile) == 'function' and type(decryptFile) == 'function'", true},
+        {ScriptStateStep::kBindings,
+         "type(AppInformation) == 'table' and type(TvFileLogger) == 'table' and type(PlatformTool) == 'table' "
+         "and type(TvTessel) == 'table'",
+         true},
         {ScriptStateStep::kAppModule, "DOWNLOAD_RETRY_DOWNLOADER == 107 and type(app) == 'table'", true},
         {ScriptStateStep::kModules, "type(cjson) == 'table' and type(sqlite3) == 'table'",
          CORVEL_HAVE_SCRIPT_MODULES == 1},
@@ -109,7 +114,7 @@ TEST_F(ScriptStateTest, FrameworkConstantsAndNames) {
     EXPECT_EQ(evalIn(L(), "type(app.downloadFile)"), "function");
     // Not available yet: the call returns and gives the handler back.
     const size_t handlers = engine.handlers().size();
-    EXPECT_EQ(evalIn(L(), "app.downloadFile('{}', function() end)"), "nil");
+    EXPECT_EQ(evalIn(L(), "select('#', app.downloadFile('{}', function() end))"), "0");
     EXPECT_EQ(engine.handlers().size(), handlers);
 }
 
@@ -125,5 +130,38 @@ TEST_F(ScriptStateTest, PrintDiscardsUnlessSwitchedToStandardOutput) {
     ASSERT_EQ(luaL_dostring(L(), code), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "text\t12\t1.5\tnil\tboolean\ttable\tfunction\tthread\n");
 }
+
+}  // namespace
+
+namespace {
+
+#if CORVEL_HAVE_NODE_BINDINGS
+// The whole chain a game uses: a script hands an object and its method to
+// a native action, the engine runs it, the reference bridge calls the
+// method on the object, and both references go back when the action does.
+TEST_F(ScriptStateTest, AScriptActionCallsItsMethodThroughTheReferenceBridge) {
+    corvel::setUpScriptState(engine);
+    std::vector<std::string> errors;
+    engine.addErrorObserver([&](const std::string& operation, int, const std::string& message) {
+        errors.push_back(operation + ": " + message);
+    });
+    const std::string code = "package.path = '" CORVEL_SOURCE_DIR
+                             "/examples/bootstrap-lib/script/?.lua;' .. package.path\n"
+                             "TvBridge = require 'bootstrap.TvBridge'\n"
+                             "panel = { name = 'panel' }\n"
+                             "function panel:onDone() done = self.name end\n"
+                             "node = Node:create()\n"
+                             "node:runAction(TvCalLuaFunc:create(panel, panel.onDone))\n"
+                             "node:retain()";
+    ASSERT_EQ(luaL_dostring(L(), code.c_str()), 0) << lua_tostring(L(), -1);
+    EXPECT_EQ(evalIn(L(), "done"), "panel");  // an instant action runs when it starts
+    EXPECT_EQ(evalIn(L(), "TvBridge.counts().targets"), "1");
+    ASSERT_EQ(luaL_dostring(L(), "node:stopAllActions()"), 0) << lua_tostring(L(), -1);
+    engine::AutoreleasePool::current().clear();
+    EXPECT_EQ(evalIn(L(), "TvBridge.counts().functions .. ',' .. TvBridge.counts().targets"), "0,0");
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    ASSERT_EQ(luaL_dostring(L(), "node:release()"), 0) << lua_tostring(L(), -1);
+}
+#endif
 
 }  // namespace

@@ -131,3 +131,13 @@ TEST_F(Queue, LookupsOfUnknownIds) {
     EXPECT_EQ(queue()->getJsonTaskResponse(987654), nullptr);
     EXPECT_EQ(CommunicationManager::instance(), queue());
 }
+
+TEST_F(Queue, WaitUntilIdleIsBounded) {
+    EXPECT_TRUE(queue()->waitUntilIdle(0));
+    int slow = queue()->addJsonTask("{}", api().url("/json?delay=600").c_str(), 0);
+    int next = queue()->addJsonTask("{}", api().url("/json").c_str(), 0);
+    EXPECT_FALSE(queue()->waitUntilIdle(100));
+    EXPECT_TRUE(queue()->waitUntilIdle(10000));
+    EXPECT_EQ(queue()->getFreeWorkerID(), 0);
+    EXPECT_EQ(collect(2), (std::vector<int>{slow, next})) << "both finished while waiting";
+}

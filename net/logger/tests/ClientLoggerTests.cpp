@@ -220,6 +220,7 @@ TEST_F(ClientLoggerTest, UploadsAreDeletedOnlyAfterSuccess) {
     ASSERT_TRUE(testservers::writeFile(dir + "/1766500000.000001.crash.log", "crash one"));
     ASSERT_TRUE(testservers::writeFile(dir + "/1766500000.000002.crash.log", "crash two"));
     ASSERT_TRUE(testservers::writeFile(dir + "/notes.txt", "not uploaded"));
+    testing::internal::CaptureStdout();
     start();
     logger->log("kAppLaunch", "boot");
 
@@ -237,7 +238,16 @@ TEST_F(ClientLoggerTest, UploadsAreDeletedOnlyAfterSuccess) {
         return files;
     };
     // Refused uploads (crash files at once, the closed logic file a pass later).
-    ASSERT_TRUE(eventually([&] { return uploads().size() >= 5; }));
+    bool refused = eventually([&] { return uploads().size() >= 5; });
+    std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(refused);
+    std::string crash = dir + "/1766500000.000001.crash.log";
+    for (const std::string& line :
+         {std::string("[1766500000.000001.crash.log] end with [.crash.log]\n"),
+          "Uploading [" + crash + "] to [" + server().url("/upload/index/7") + "]\n",
+          "Failed to upload: " + crash + ", error: HTTP status 500\n"}) {
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+    }
     EXPECT_EQ(closedLogicFiles(dir).size(), 1u);
     struct stat st;
     EXPECT_EQ(stat((dir + "/1766500000.000001.crash.log").c_str(), &st), 0);
@@ -254,4 +264,40 @@ TEST_F(ClientLoggerTest, UploadsAreDeletedOnlyAfterSuccess) {
         EXPECT_NE(f.first, "notes.txt");
     }
     EXPECT_TRUE(sawLaunch);
+}
+
+TEST_F(ClientLoggerTest, FlushUploadsTheCurrentFileAtOnce) {
+    // The default interval (60 s) would hold the record back.
+    start();
+    logger->log("kAppLaunch", "boot");
+    ASSERT_TRUE(logger->flush(10000));
+    EXPECT_TRUE(namesIn(dir).empty()) << "closed, uploaded and deleted";
+    rapidjson::Document rec;
+    rec.Parse(server().record().c_str());
+    ASSERT_EQ(rec.Size(), 2u);
+    EXPECT_STREQ(rec[1]["path"].GetString(), "/upload/index/7");
+    EXPECT_NE(std::string(rec[1]["form"][0]["data"].GetString()).find("\tkAppLaunch\t0\tboot\n"), std::string::npos);
+
+    ClientLogger idle;  // no server URL: nothing to wait for
+    EXPECT_TRUE(idle.flush(0));
+}
+
+TEST_F(ClientLoggerTest, UnparseableConfigurationAndMissingDirectory) {
+    ASSERT_TRUE(server().configure(R"({"log_config":"<html>not json</html>"})"));
+    std::string missing = dir + "/gone";
+    logger->setLogDir(missing);
+    testing::internal::CaptureStdout();
+    logger->setServerUrl(server().url(""));
+    logger->log("t", "lost");  // the file cannot be opened: nothing happens
+    bool flushed = logger->flush(15000);
+    std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(flushed);
+    size_t parseErrors = 0;
+    for (size_t at = out.find("Parse server response error: "); at != std::string::npos;
+         at = out.find("Parse server response error: ", at + 1)) {
+        ++parseErrors;
+    }
+    EXPECT_EQ(parseErrors, 4u) << out;
+    EXPECT_NE(out.find("Failed to open [" + missing + "]\n"), std::string::npos) << out;
+    EXPECT_TRUE(logger->isConfigUpdated());
 }

@@ -191,7 +191,9 @@ PackResult packGame(const PackOptions& options, const PackProgress& progress) {
                 if (relative.extension() != ".lua") continue;
                 e.name = moduleName(relative);
             } else {
-                e.name = relative.generic_string();
+                // Named from the tree's root, as the development mapping
+                // names them, so a game finds an asset the same way in both.
+                e.name = std::string(kind) + "/" + relative.generic_string();
             }
             e.url = std::string(kind) + "/" + relative.generic_string();
             entries.push_back(std::move(e));

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -297,14 +299,22 @@ TEST_F(JniBridgeTest, NativeWorkerThreadsUseTheCachedClassesAndDetach) {
     corvel::jni::LocalFrame frame(env);
     jclass standIn = corveltest::shellClass("com.tavrin.corvel.StandIn");
     jmethodID last = env->GetStaticMethodID(standIn, "lastCallThread", "()Ljava/lang/Thread;");
+    // Every call that may throw is checked before the next one, as
+    // -Xcheck:jni demands of this code too.
     jobject thread = env->CallStaticObjectMethod(standIn, last);
+    corveltest::expectNoException("lastCallThread");
     ASSERT_NE(thread, nullptr);
     jclass threadClass = env->FindClass("java/lang/Thread");
+    corveltest::expectNoException("FindClass Thread");
     jmethodID isAlive = env->GetMethodID(threadClass, "isAlive", "()Z");
+    corveltest::expectNoException("isAlive");
     EXPECT_FALSE(env->CallBooleanMethod(thread, isAlive));
+    corveltest::expectNoException("isAlive call");
     jmethodID current = env->GetStaticMethodID(threadClass, "currentThread", "()Ljava/lang/Thread;");
-    EXPECT_FALSE(env->IsSameObject(thread, env->CallStaticObjectMethod(threadClass, current)));
-    corveltest::expectNoException("thread check");
+    corveltest::expectNoException("currentThread");
+    jobject self = env->CallStaticObjectMethod(threadClass, current);
+    corveltest::expectNoException("currentThread call");
+    EXPECT_FALSE(env->IsSameObject(thread, self));
 }
 
 TEST_F(JniBridgeTest, ManyWorkerThreadsConcurrently) {
@@ -320,14 +330,23 @@ TEST_F(JniBridgeTest, ManyWorkerThreadsConcurrently) {
     EXPECT_EQ(corveltest::takeShellCalls().size(), 160u);
 }
 
-// The shipped library is not a dependency of this test (it is built with
-// the default target); these checks skip until it exists.
 bool sharedLibraryBuilt() { return access(CORVEL_SHARED_LIBRARY, R_OK) == 0; }
 
+std::string commandOutput(const std::string& command, int* status = nullptr) {
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::string output;
+    if (!pipe) return output;
+    char buffer[1024];
+    while (std::fgets(buffer, sizeof buffer, pipe.get())) output += buffer;
+    int rc = pclose(pipe.release());
+    if (status) *status = rc;
+    return output;
+}
+
 // The generated headers name every entry the shell may call; the shipped
-// library must export each of them.
-TEST(SharedLibraryExports, EveryGeneratedEntryIsExported) {
-    if (!sharedLibraryBuilt()) GTEST_SKIP() << CORVEL_SHARED_LIBRARY << " is not built";
+// library exports each of them and nothing else.
+TEST(SharedLibraryExports, ExactlyTheJniEntriesAreExported) {
+    ASSERT_TRUE(sharedLibraryBuilt()) << CORVEL_SHARED_LIBRARY;
     std::set<std::string> declared;
     for (const char* header : {"com_tavrin_corvel_corvel.h", "com_tavrin_corvel_NetworkConnectivityListener.h",
                                "com_tavrin_corvel_VideoHelper.h", "com_tavrin_corvel_CorvelRenderer.h"}) {
@@ -336,7 +355,6 @@ TEST(SharedLibraryExports, EveryGeneratedEntryIsExported) {
         std::string line;
         std::regex entry(R"(JNICALL (Java_\w+))");
         std::smatch m;
-        // The name follows JNICALL on the line after JNIEXPORT.
         while (std::getline(in, line)) {
             if (std::regex_search(line, m, entry)) declared.insert(m[1]);
         }
@@ -344,31 +362,33 @@ TEST(SharedLibraryExports, EveryGeneratedEntryIsExported) {
     ASSERT_GE(declared.size(), 17u);
     declared.insert("JNI_OnLoad");
 
-    std::string command = std::string("nm -D --defined-only ") + CORVEL_SHARED_LIBRARY;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    ASSERT_TRUE(pipe);
+    std::istringstream lines(commandOutput(std::string("nm -D --defined-only ") + CORVEL_SHARED_LIBRARY));
     std::set<std::string> exported;
-    char buffer[1024];
-    while (std::fgets(buffer, sizeof buffer, pipe.get())) {
-        std::istringstream fields(buffer);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
         std::string address, type, name;
-        if (fields >> address >> type >> name && (type == "T" || type == "W")) exported.insert(name);
+        if (fields >> address >> type >> name) exported.insert(name);
     }
     for (const auto& name : declared) EXPECT_TRUE(exported.count(name)) << name << " is not exported";
+    for (const auto& name : exported) EXPECT_TRUE(declared.count(name)) << name << " should not be exported";
 }
 
-// The shipped libcorvel.so itself, loaded by a plain `java` launcher.
+// The shipped libcorvel.so itself, loaded by a plain `java` launcher. In a
+// sanitizer build CTest supplies LD_PRELOAD and ASAN_OPTIONS, which the
+// launcher inherits.
 TEST(SharedLibraryInJava, LoadsAndAnswersUnderCheckJni) {
-    if (!sharedLibraryBuilt()) GTEST_SKIP() << CORVEL_SHARED_LIBRARY << " is not built";
-    std::string command = std::string(CORVEL_SANITIZER_ENV) + " " + CORVEL_JAVA_EXECUTABLE +
+    ASSERT_TRUE(sharedLibraryBuilt()) << CORVEL_SHARED_LIBRARY;
+    if (CORVEL_SANITIZED) {
+        const char* preload = std::getenv("LD_PRELOAD");
+        ASSERT_TRUE(preload && std::strstr(preload, "libasan"))
+            << "an ASan-built library needs LD_PRELOAD of libasan (run through ctest)";
+    }
+    std::string command = std::string("timeout 60 ") + CORVEL_JAVA_EXECUTABLE +
                           " -Xcheck:jni -Djava.library.path=" + CORVEL_SHARED_LIBRARY_DIR + " -cp " +
                           CORVEL_JAVA_CLASSES + ":" + CORVEL_JAVA_PROBE_CLASSES + " corveltest.LoadRealLibrary 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    ASSERT_TRUE(pipe);
-    std::string output;
-    char buffer[1024];
-    while (std::fgets(buffer, sizeof buffer, pipe.get())) output += buffer;
-    int status = pclose(pipe.release());
+    int status = -1;
+    std::string output = commandOutput(command, &status);
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("libcorvel loaded and answered"), std::string::npos) << output;
     EXPECT_EQ(output.find("WARNING"), std::string::npos) << output;

@@ -38,7 +38,8 @@ jint JNICALL jvmPrint(FILE* stream, const char* format, va_list args) {
 
 // The entries must be in the executable for the VM to find them; naming
 // them here pulls their objects out of the static runtime.
-[[maybe_unused]] void* const kEntries[] = {
+// `used` keeps the array (and so the references) in optimised builds.
+[[gnu::used]] void* const kEntries[] = {
     reinterpret_cast<void*>(&Java_com_tavrin_corvel_corvel_nativeExecuteFunctionByHandler),
     reinterpret_cast<void*>(&Java_com_tavrin_corvel_NetworkConnectivityListener_nativeUpdateNetworkStatus),
     reinterpret_cast<void*>(&Java_com_tavrin_corvel_VideoHelper_nativeExecuteVideoCallback),

@@ -6,9 +6,12 @@
 -- globals defined here (commonFuncCallForTolua and friends) with those
 -- integers, and releases them when it is done.
 --
--- Copy this file into the game's bootstrap folder and load it before
--- anything else (require 'bootstrap.TvBridge'); it defines globals only and
--- returns a table with a few helpers.
+-- Copy this file to the game's script/bootstrap/ folder and require it
+-- first in bootstrap/GameLauncher.lua (require 'bootstrap.TvBridge'). It
+-- defines the bridge's globals and returns a table of helpers:
+--   local TvBridge = require 'bootstrap.TvBridge'
+--   TvBridge.setFullPath(key, path)  -- answers tvGetRealFullPathByKeyName
+--   TvBridge.addEnterBackgroundListener(fn), TvBridge.addBecomeActiveListener(fn)
 --
 -- References:
 --   * function references are 1, 2, ... (1000 is never handed out);
@@ -103,7 +106,9 @@ function unRegisterTvLuaFunctionTarget(id)
     return 0
 end
 
+-- nil is "no event" (0): nothing to keep, nothing to release later.
 function registerTvLuaEvent(event)
+    if event == nil then return 0 end
     lastEventId = lastEventId + 1
     events[lastEventId] = event
     eventCount = eventCount + 1
@@ -134,13 +139,18 @@ local function resolve(targetId, funcId, caller)
     return fn, true, target
 end
 
+-- Every framework callback comes through here: the look-ups are inline,
+-- resolve only runs to raise for a released reference.
 function commonFuncCallForTolua(targetId, funcId, ...)
-    local fn, hasTarget, target = resolve(targetId, funcId, "commonFuncCallForTolua")
+    local fn = functions[funcId]
     local result
-    if hasTarget then
-        result = fn(target, ...)
-    else
+    if targetId == NO_TARGET then
+        if fn == nil then resolve(targetId, funcId, "commonFuncCallForTolua") end
         result = fn(...)
+    else
+        local target = targets[targetId]
+        if fn == nil or target == nil then resolve(targetId, funcId, "commonFuncCallForTolua") end
+        result = fn(target, ...)
     end
     if result == nil then return 0 end
     return result

@@ -1,0 +1,61 @@
+// A tiny game run by the `corvel` command with a touch replay: the script
+// bindings, the router and the lifecycle hook end to end.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string runCommand(const std::string& command, int& exitCode) {
+    std::string output;
+    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+    if (!pipe) return output;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    const int status = pclose(pipe);
+    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return output;
+}
+
+TEST(RunnerReplay, PressOnAReleaseOnBAndTheLifecycleReachTheScripts) {
+    const fs::path work = fs::path(CORVEL_BINARY_DIR) / "test-work" / "events" / "tap";
+    fs::remove_all(work);
+    fs::create_directories(work / "data");
+    // The game tree plus the bridge file every game carries.
+    fs::copy(fs::path(CORVEL_TEST_DIR) / "tests" / "games" / "tap", work / "game", fs::copy_options::recursive);
+    fs::copy_file(fs::path(CORVEL_SOURCE_DIR) / "examples" / "bootstrap-lib" / "script" / "bootstrap" / "TvBridge.lua",
+                  work / "game" / "script" / "bootstrap" / "TvBridge.lua");
+
+    int exitCode = -1;
+    const std::string output = runCommand(std::string("'") + CORVEL_BINARY + "' run '" + (work / "game").string() +
+                                              "' --headless --print --strict --frames 8 --data '" +
+                                              (work / "data").string() + "' --input '" +
+                                              (work / "game" / "press-a-release-b.txt").string() + "'",
+                                          exitCode);
+    ASSERT_EQ(exitCode, 0) << output;
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(':') != std::string::npos && line.find(' ') == std::string::npos) lines.push_back(line);
+    }
+    const std::vector<std::string> expected = {
+        "A:DOWN", "R:DOWN",
+        "A:MOVE_ROLL_OUT", "B:MOVE_ROLL_IN", "R:MOVE_SENSITIVE", "B:MOVE_ROLL", "R:MOVE_ROLL", "A:MOVE", "R:MOVE",
+        "B:UP", "R:UP", "A:UP_ANYWAY", "R:UP_ANYWAY", "R:CLICK",
+        "A:CLICK_ANYWAY", "A:CLICK_ACCURATE", "R:CLICK_ANYWAY", "R:CLICK_ACCURATE",
+        "app:ENTER_BACKGROUND", "app:ENTER_FOREGROUND",
+    };
+    EXPECT_EQ(lines, expected) << output;
+}
+
+}  // namespace

@@ -1,0 +1,11 @@
+#pragma once
+// Script class ClientLogger: the remote client logger singleton.
+
+#include <lua.hpp>
+
+#include "engine/script/ScriptType.h"
+#include "net/logger/ClientLogger.h"
+
+CORVEL_SCRIPT_TYPE(ClientLogger, "ClientLogger")
+
+void registerClientLoggerBindings(lua_State* L);

@@ -1,0 +1,1 @@
+-- The launch sequence is what is under test; the game itself does nothing.

@@ -1,0 +1,3 @@
+local Dialog = {}
+function Dialog.title() return "hello from ui.main.Dialog" end
+return Dialog
