@@ -116,18 +116,20 @@ int main(int argc, char** argv) {
     lua_pushinteger(L, calls);
     lua_setglobal(L, "N");
     engine.executeString("node = Node:create(); node:retain()");
-    double bestEmpty = 1e30, bestBound = 1e30, bestBare = 1e30, bestGetter = 1e30;
+    double bestEmpty = 1e30, bestBound = 1e30, bestBare = 1e30, bestGetter = 1e30, bestLocal = 1e30;
     for (int round = 0; round < rounds; ++round) {
         bestEmpty = std::min(bestEmpty, timeLoop(engine, "local n = node for i = 1, N do end", calls));
         // setPosition has two overloads (Point; x, y): the x, y one is tried first.
         bestBound = std::min(bestBound, timeLoop(engine, "local n = node for i = 1, N do n:setPosition(i, i) end", calls));
         bestBare = std::min(bestBare, timeLoop(engine, "local n, f = node, bareSetPosition for i = 1, N do f(n, i, i) end", calls));
+        bestLocal = std::min(bestLocal, timeLoop(engine, "local n = node local f = n.setPosition for i = 1, N do f(n, i, i) end", calls));
         bestGetter = std::min(bestGetter, timeLoop(engine, "local n = node for i = 1, N do n:getTag() end", calls));
     }
     std::printf("script loop alone:                       %8.1f ns/iteration\n", bestEmpty);
     std::printf("bound node:setPosition(x, y):            %8.1f ns/call (loop subtracted)\n", bestBound - bestEmpty);
     std::printf("bare C function, same work:              %8.1f ns/call (loop subtracted)\n", bestBare - bestEmpty);
     std::printf("ratio bound/bare:                        %8.2f\n", (bestBound - bestEmpty) / (bestBare - bestEmpty));
+    std::printf("the same, method looked up once:         %8.1f ns/call (loop subtracted)\n", bestLocal - bestEmpty);
     std::printf("bound node:getTag():                     %8.1f ns/call (loop subtracted)\n", bestGetter - bestEmpty);
     engine.executeString("node:release()");
     return 0;

@@ -1,9 +1,12 @@
 #include "engine/base/Ref.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cassert>
-#include <map>
+#include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -14,9 +17,13 @@ namespace {
 std::atomic<uint32_t> g_nextObjectId{1};
 std::atomic<long> g_liveObjects{0};
 
+// Hooks change rarely and run on every destruction: destructors take the
+// current list (one counted pointer) and changes publish a new one.
+using HookList = std::vector<std::pair<int, DestructionHook>>;
+
 struct HookTable {
     std::mutex mutex;
-    std::map<int, DestructionHook> hooks;
+    std::shared_ptr<const HookList> hooks = std::make_shared<const HookList>();
     int nextKey = 1;
 };
 
@@ -30,12 +37,12 @@ Ref::Ref() : m_objectId(g_nextObjectId.fetch_add(1)) { ++g_liveObjects; }
 
 Ref::~Ref() {
     HookTable& table = hookTable();
-    std::map<int, DestructionHook> hooks;
+    std::shared_ptr<const HookList> hooks;
     {
         std::lock_guard<std::mutex> lock(table.mutex);
-        if (!table.hooks.empty()) hooks = table.hooks;
+        hooks = table.hooks;
     }
-    for (auto& entry : hooks) entry.second(this, m_objectId);
+    for (const auto& entry : *hooks) entry.second(this, m_objectId);
     --g_liveObjects;
 }
 
@@ -67,14 +74,19 @@ int Ref::addDestructionHook(DestructionHook hook) {
     HookTable& table = hookTable();
     std::lock_guard<std::mutex> lock(table.mutex);
     int key = table.nextKey++;
-    table.hooks.emplace(key, std::move(hook));
+    auto next = std::make_shared<HookList>(*table.hooks);
+    next->emplace_back(key, std::move(hook));
+    table.hooks = std::move(next);
     return key;
 }
 
 void Ref::removeDestructionHook(int key) {
     HookTable& table = hookTable();
     std::lock_guard<std::mutex> lock(table.mutex);
-    table.hooks.erase(key);
+    auto next = std::make_shared<HookList>(*table.hooks);
+    next->erase(std::remove_if(next->begin(), next->end(), [key](const auto& e) { return e.first == key; }),
+                next->end());
+    table.hooks = std::move(next);
 }
 
 long Ref::liveObjectCount() { return g_liveObjects.load(); }

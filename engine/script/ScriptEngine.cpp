@@ -115,7 +115,8 @@ void ScriptEngine::reportCallError(const char* operation, int callSite) {
 int ScriptEngine::executeString(const std::string& code, const std::string& chunkName) {
     lua_State* L = m_state;
     const int top = lua_gettop(L);
-    int status = luaL_loadbuffer(L, code.data(), code.size(), chunkName.c_str());
+    const std::string& name = chunkName.empty() ? code : chunkName;
+    int status = luaL_loadbuffer(L, code.data(), code.size(), name.c_str());
     if (status != 0) {
         const char* text = lua_tostring(L, -1);
         reportError("executeString", 1, text ? text : "load failed");

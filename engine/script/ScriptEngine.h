@@ -60,7 +60,9 @@ public:
     // ---- Running code ----------------------------------------------------
     // Returns 0 on success, otherwise the Lua error code (the error is
     // reported).
-    int executeString(const std::string& code, const std::string& chunkName = "[string]");
+    // The chunk is named after its code (`[string "x = 1..."]` in messages)
+    // unless a name is given.
+    int executeString(const std::string& code, const std::string& chunkName = std::string());
     int executeScriptFile(const std::string& path);
     // Calls the global `name` without arguments; returns its result as an
     // int (numbers truncated, true 1), 0 when it is missing or fails.

@@ -22,8 +22,11 @@ TextField* TextField::create(const std::string& placeholder, const Size& box, Te
 }
 
 TextField::~TextField() {
-    if (m_attached) setKeyboardShown(false);
+    // Out of the dispatcher first: hiding the keyboard notifies every
+    // listener, and this one is half destroyed.
+    bool attached = m_attached;
     IMEDispatcher::getInstance()->removeDelegate(this);
+    if (attached) setKeyboardShown(false);
 }
 
 bool TextField::initWithPlaceHolder(const std::string& placeholder, const Size& box, TextHAlignment a,

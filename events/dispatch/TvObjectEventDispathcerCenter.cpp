@@ -28,7 +28,10 @@ TvBaseEventDispatcher* TvObjectEventDispathcerCenter::createOrGetEventDispatcher
         return static_cast<TvBaseEventDispatcher*>(existing);
     }
     auto* dispatcher = new TvBaseEventDispatcher(object);
-    registry::insert(object->getObjectId(), dispatcher);
+    if (!registry::insert(object->getObjectId(), dispatcher)) {
+        dispatcher->release();  // registered meanwhile: keep the first one
+        return static_cast<TvBaseEventDispatcher*>(registry::find(object->getObjectId()));
+    }
     return dispatcher;
 }
 

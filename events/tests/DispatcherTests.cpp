@@ -47,7 +47,7 @@ protected:
 // What a listener does when it hears the event.
 enum class Act { kNone, kStopImmediate, kRemoveSelf, kRemoveC, kAddLate, kRemoveAll };
 
-struct ListenerSpec {
+struct ListenerSetup {
     const char* name;
     int priority;
     Act act = Act::kNone;
@@ -55,7 +55,7 @@ struct ListenerSpec {
 
 struct OrderCase {
     const char* title;
-    std::vector<ListenerSpec> listeners;  // added in this order
+    std::vector<ListenerSetup> listeners;  // added in this order
     std::vector<std::string> first;       // heard in the first dispatch
     std::vector<std::string> second;      // and in the one after it
 };
@@ -65,10 +65,10 @@ class DispatchOrder : public DispatcherTest, public ::testing::WithParamInterfac
 TEST_P(DispatchOrder, ListenersRunInPriorityOrderAndChangesTakeEffectAsDocumented) {
     const OrderCase& c = GetParam();
     RefPtr<TvBaseEventDispatcher> d(TvBaseEventDispatcher::getNewOne());
-    for (const ListenerSpec& spec : c.listeners) {
-        Recorder* r = recorder(spec.name);
+    for (const ListenerSetup& setup : c.listeners) {
+        Recorder* r = recorder(setup.name);
         TvBaseEventDispatcher* raw = d.get();
-        switch (spec.act) {
+        switch (setup.act) {
             case Act::kNone: break;
             case Act::kStopImmediate: r->onHear = [](TvEvent* e) { e->stopImmediatePropagation(); }; break;
             case Act::kRemoveSelf:
@@ -82,7 +82,7 @@ TEST_P(DispatchOrder, ListenersRunInPriorityOrderAndChangesTakeEffectAsDocumente
                 break;
             case Act::kRemoveAll: r->onHear = [raw](TvEvent*) { raw->removeAllListeners(); }; break;
         }
-        d->addEventListener(kType, r, kHear, spec.priority);
+        d->addEventListener(kType, r, kHear, setup.priority);
     }
     EXPECT_EQ(dispatchOnce(d.get()), c.first) << c.title;
     EXPECT_EQ(dispatchOnce(d.get()), c.second) << c.title;

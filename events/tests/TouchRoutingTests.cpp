@@ -8,6 +8,7 @@
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
 #include "engine/nodes/Scene.h"
+#include "engine/touch/Touch.h"
 #include "engine/touch/TouchDispatcher.h"
 #include "EventTestSupport.h"
 #include "events/dispatch/TvBaseEventDispatcher.h"
@@ -196,6 +197,15 @@ TEST_F(TouchRouting, CancelRaisesTheReleaseAnywhereEventsOnPressedNodes) {
     take();
     cancel(1, 50, 50);
     EXPECT_EQ(take(), (Log{"A:UP_ANYWAY", "A:CLICK_ANYWAY", "R:UP_ANYWAY", "R:CLICK_ANYWAY"}));
+}
+
+TEST_F(TouchRouting, MoveAndEndWithoutABeganRaiseNothingForTheMissingPress) {
+    box("A", scene, 0, 0, 100, 100);
+    TvTouchDelegate* router = TvTouchDelegate::instance();
+    RefPtr<engine::Touch> stray(engine::Touch::create(7, 50, kScreenHeight - 50));
+    router->onTouchMoved(stray.get(), nullptr);
+    router->onTouchEnded(stray.get(), nullptr);
+    EXPECT_EQ(take(), (Log{"A:MOVE_ROLL", "A:UP"}));
 }
 
 TEST_F(TouchRouting, NodeRemovedMidGestureStillHearsItsGesture) {

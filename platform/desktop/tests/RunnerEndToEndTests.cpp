@@ -3,10 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <png.h>
-#include <sys/wait.h>
+#include "platform/desktop/tests/CorvelProcess.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,34 +14,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string output;  // standard output and standard error, interleaved
-};
-
-std::string quote(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) {
-        if (c == '\'') out += "'\\''";
-        else out += c;
-    }
-    return out + "'";
-}
-
-RunResult runCorvel(const std::vector<std::string>& args) {
-    std::string command = quote(CORVEL_BINARY);
-    for (const auto& a : args) command += " " + quote(a);
-    command += " 2>&1";
-    RunResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-    int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
+using corveltest::readPng;
+using corveltest::runCorvel;
+using corveltest::RunResult;
 
 class RunnerEndToEnd : public ::testing::Test {
 protected:
@@ -65,18 +38,6 @@ protected:
 
     fs::path m_work;
 };
-
-// Reads a PNG into RGBA rows, top row first.
-bool readPng(const std::string& path, int& width, int& height, std::vector<unsigned char>& rgba) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGBA;
-    rgba.resize(PNG_IMAGE_SIZE(image));
-    width = static_cast<int>(image.width);
-    height = static_cast<int>(image.height);
-    return png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0;
-}
 
 TEST_F(RunnerEndToEnd, DevelopmentTreeLoadsDottedModulesAndAssetsAndExitsWithTheScriptsCode) {
     RunResult run = runCorvel(headless(game("modules"), {"--frames", "300", "--print"}));
@@ -126,17 +87,15 @@ TEST_F(RunnerEndToEnd, FramesAndScreenshotOfTheLastFrame) {
     EXPECT_NE(run.output.find("frame 5"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("frame 6"), std::string::npos) << run.output;
 
-    int w = 0, h = 0;
-    std::vector<unsigned char> rgba;
-    ASSERT_TRUE(readPng(shot, w, h, rgba));
-    ASSERT_EQ(w, 320);
-    ASSERT_EQ(h, 480);
-    auto pixel = [&](int x, int y) { return &rgba[(static_cast<size_t>(y) * w + x) * 4]; };
+    corveltest::Image image;
+    ASSERT_TRUE(readPng(shot, image));
+    ASSERT_EQ(image.width, 320);
+    ASSERT_EQ(image.height, 480);
     // Green square in the lower left quarter (PNG rows run top down).
-    const unsigned char* lowerLeft = pixel(40, 400);
+    const unsigned char* lowerLeft = image.at(40, 400);
     EXPECT_EQ(lowerLeft[0], 0);
     EXPECT_EQ(lowerLeft[1], 255);
-    const unsigned char* upperRight = pixel(280, 40);
+    const unsigned char* upperRight = image.at(280, 40);
     EXPECT_EQ(upperRight[0], 255);
     EXPECT_EQ(upperRight[1], 0);
 }
