@@ -643,7 +643,8 @@ private:
 void declareClass(lua_State* L, const char* name, const char* base);
 
 // Declares the class and leaves its table open for members (closed by
-// endClass).
+// endClass). Classes go into the global table even when another class is
+// still open (with a log line).
 void beginClass(lua_State* L, const char* name, const char* base);
 void endClass(lua_State* L);
 

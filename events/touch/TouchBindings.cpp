@@ -39,9 +39,15 @@ void registerTouchBindings(lua_State* L) {
     Registration reg(L);
     {
         ClassBinder<TvTouchEvent> b(reg, "TvEvent");
-        b.staticFunction("new", [](int type, Nullable<engine::Touch> touch, Nullable<Node> origin) {
+        // A public constructor: `new`, `new_local` and the call operator make
+        // a script-owned event, `delete` gives it up.
+        auto make = [](int type, Nullable<engine::Touch> touch, Nullable<Node> origin) {
             return engine::script::Owned<TvTouchEvent>{new TvTouchEvent(type, touch, nullptr, origin)};
-        });
+        };
+        b.staticFunction("new", make);
+        b.staticFunction("new_local", make);
+        b.staticFunction(".call", make);
+        b.destructor();
         b.method("getPEvent", [](TvTouchEvent* e) { return static_cast<engine::Ref*>(e->getPEvent()); });
         b.method("getPOriginTarget", [](TvTouchEvent* e) { return e->getPOriginTarget(); });
         b.method("getPTouch", [](TvTouchEvent* e) { return e->getPTouch(); });

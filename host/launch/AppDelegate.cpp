@@ -106,24 +106,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     info->android_dev_res_path_prefix = "/sdcard/data/com.tavrin.sabel/Resources/";
 
-    std::string storage = PlatformTool::doAction("{\"action\":\"BasePlatformToolGetExternalStoragePath\"}");
-    if (storage == "FAIL") storage.clear();
-    if (!storage.empty()) {
-        std::string assetDir = storage + "/.com.tavrin.sabel/";
-        bool ready = true;
-        struct stat st;
-        if (stat(assetDir.c_str(), &st) != 0) {
-            if (tavrin::TvFileUtils::createDirectoryIfNotExits(assetDir.c_str()) == 0) {
-                info->setValue("asset_path_first_create", "yes");
-            } else {
-                ready = false;
-            }
-        }
-        if (ready) {
-            info->setValue("external_storage_path", storage);
-            info->setValue("external_asset_path", assetDir);
-        }
-    }
+    prepareExternalAssetDirectory();
 
     if (env.beforeSettingsInit) env.beforeSettingsInit();
     info->init(3);
@@ -139,6 +122,26 @@ std::string memberText(const rapidjson::Document& doc, const char* name) {
     auto it = doc.FindMember(name);
     if (it == doc.MemberEnd() || !it->value.IsString()) return "";
     return std::string(it->value.GetString(), it->value.GetStringLength());
+}
+
+// The text as the inside of a JSON string.
+std::string jsonEscaped(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\u%04x", u);
+            out += code;
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -174,6 +177,21 @@ void AppDelegate::initDeviceInfo() {
     info->app_channel_name = info->getValue("channel_name");
 }
 
+void AppDelegate::prepareExternalAssetDirectory() {
+    AppInformation* info = AppInformation::getInstance();
+    std::string storage = PlatformTool::doAction("{\"action\":\"BasePlatformToolGetExternalStoragePath\"}");
+    // "FAIL" is the shell without the action, not a directory.
+    if (storage.empty() || storage == "FAIL") return;
+    std::string assetDir = storage + "/.com.tavrin.sabel/";
+    struct stat st;
+    if (stat(assetDir.c_str(), &st) != 0) {
+        if (tavrin::TvFileUtils::createDirectoryIfNotExits(assetDir.c_str()) != 0) return;
+        info->setValue("asset_path_first_create", "yes");
+    }
+    info->setValue("external_storage_path", storage);
+    info->setValue("external_asset_path", assetDir);
+}
+
 void AppDelegate::initClientLogger() {
     AppInformation* info = AppInformation::getInstance();
     std::string version = info->currentVersion == "dev" ? "0" : info->currentVersion;
@@ -207,10 +225,13 @@ void AppDelegate::logDeviceBootToServer() {
     info->fileDebugLog("logDeviceBootToServer channel:%s\n",
                        (info->app_channel_name + info->app_channel_id).c_str());
 
-    std::string entry = "{\"stepID\":\"kAppLaunch\",\"deviceID\":\"" + deviceId +
+    // The device and channel texts come from the shell: escaped, a quote in
+    // them cannot break the request.
+    std::string entry = "{\"stepID\":\"kAppLaunch\",\"deviceID\":\"" + jsonEscaped(deviceId) +
                         "\",\"logType\":\"kLogTypePrepare\",\"isDeviceFirstRun\":\"" + isDeviceFirstRun +
-                        "\",\"platform\":\"" + info->app_platform + "\",\"channel_name\":\"" +
-                        info->app_channel_name + "\",\"channel_id\":\"" + info->app_channel_id + "\"}";
+                        "\",\"platform\":\"" + jsonEscaped(info->app_platform) + "\",\"channel_name\":\"" +
+                        jsonEscaped(info->app_channel_name) + "\",\"channel_id\":\"" +
+                        jsonEscaped(info->app_channel_id) + "\"}";
     std::string request = "{\"m\":\"System.bootPointLog\",\"p\":{\"logs\":[" + entry + "]}}";
     info->fileDebugLog("logDeviceBootToServer apiUrl:%s\n", apiUrl.c_str());
     info->fileDebugLog("logDeviceBootToServer request:%s\n", request.c_str());

@@ -18,6 +18,8 @@ public:
 
     // Launch steps, public so the shells and tests can run them alone.
     void initDeviceInfo();
+    // Asks the shell for external storage and makes the asset directory there.
+    void prepareExternalAssetDirectory();
     void initClientLogger();
     void logDeviceBootToServer();
 

@@ -12,6 +12,7 @@
 #include "host/bridge/TvLuaEngine.h"
 #include "host/launch/AppDelegate.h"
 #include "host/launch/LaunchEnvironment.h"
+#include "platform/sdk/PlatformToolShell.h"
 #include "platform/shell/ShellBridge.h"
 #include "settings/AppInformation.h"
 
@@ -38,11 +39,14 @@ std::vector<engine::TouchInput> toEngineTouches(const std::vector<TouchPoint>& t
 void rendererInit(int width, int height) {
     engine::Director* director = engine::Director::getInstance();
     if (director->getOpenGLView()) {
-        auto shell = shellBridge();
-        if (shell) shell->showProgress(1);
-        engine::recoverLostGLContext();
+        PlatformTool::doAction("{\"action\":\"BasePlatformToolShowLoading\",\"style\":1}");
+        engine::invalidateGLStateCache();
+        engine::reloadDefaultShaders();
+        engine::reloadAllTextures();
+        // Observers rebuild their own GL objects before the defaults are set.
         engine::NotificationCenter::getInstance()->postNotification("event_come_to_foreground");
-        if (shell) shell->showProgress(0);
+        engine::resetGLDefaults();
+        PlatformTool::doAction("{\"action\":\"BasePlatformToolShowLoading\",\"style\":0}");
         return;
     }
     engine::GLViewShellContext* view = engine::GLViewShellContext::create(width, height);

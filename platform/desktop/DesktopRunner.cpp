@@ -71,7 +71,7 @@ std::string defaultDataDir(const fs::path& root) {
     return (base / "corvel" / root.filename()).string();
 }
 
-void feedReplay(const std::vector<ReplayEvent>& events, AppDelegate& app) {
+void feedReplay(const std::vector<ReplayEvent>& events, AppDelegate& app, engine::GLViewHeadless* headless) {
     engine::TouchDispatcher* touches = engine::TouchDispatcher::getInstance();
     for (const ReplayEvent& e : events) {
         std::vector<engine::TouchInput> one = {{static_cast<intptr_t>(e.id), e.x, e.y}};
@@ -82,6 +82,10 @@ void feedReplay(const std::vector<ReplayEvent>& events, AppDelegate& app) {
             case ReplayEvent::Kind::Cancel: touches->handleTouchesCancel(one); break;
             case ReplayEvent::Kind::Background: app.applicationDidEnterBackground(); break;
             case ReplayEvent::Kind::Foreground: app.applicationWillEnterForeground(); break;
+            case ReplayEvent::Kind::Text:
+                // In a window the player types; headless, the replay does.
+                if (headless) headless->queueTextEntryAnswer(e.text);
+                break;
         }
     }
 }
@@ -184,6 +188,7 @@ int runGame(const RunnerOptions& options) {
             std::fprintf(stderr, "corvel: no headless GL context (EGL on Mesa) could be created\n");
             return 1;
         }
+        headless->installTextEntryDialog();  // answered by `text` lines of the replay
         engine::Director::getInstance()->setRenderContext(headless->getRenderContext());
         view = headless;
     }
@@ -224,7 +229,7 @@ int runGame(const RunnerOptions& options) {
         if (window) {
             if (!window->pollEvents() || window->isClosed()) break;
         }
-        feedReplay(replay.eventsForFrame(frame), app);
+        feedReplay(replay.eventsForFrame(frame), app, headless);
         if (window && options.frames < 0) {
             director->mainLoop();
         } else {

@@ -26,7 +26,15 @@ bool InputReplay::parse(const std::string& text, std::string& error) {
             error = "line " + std::to_string(lineNo) + ": expected 'FRAME EVENT ...'";
             return false;
         }
-        if (kind == "background" || kind == "foreground") {
+        if (kind == "text") {
+            e.kind = ReplayEvent::Kind::Text;
+            // Everything after "text" and one separating space, as typed.
+            size_t at = line.find("text", start);
+            std::string rest = line.substr(at + 4);
+            if (!rest.empty() && rest.back() == '\r') rest.pop_back();
+            if (!rest.empty() && (rest[0] == ' ' || rest[0] == '\t')) rest.erase(0, 1);
+            e.text = rest;
+        } else if (kind == "background" || kind == "foreground") {
             e.kind = kind == "background" ? ReplayEvent::Kind::Background : ReplayEvent::Kind::Foreground;
             if (fields >> extra) {
                 error = "line " + std::to_string(lineNo) + ": '" + kind + "' takes no arguments";

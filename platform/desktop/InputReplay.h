@@ -2,10 +2,13 @@
 // Scripted touches for headless runs. One event a line:
 //   FRAME down|move|up|cancel ID X Y
 //   FRAME background|foreground
+//   FRAME text ANSWER...
 // FRAME counts from 0; X and Y are frame pixels with the origin at the top
 // left, as a phone reports them. background and foreground send the app to
-// the background and back, as the phone's home button would. Blank lines
-// and lines starting with '#' are skipped.
+// the background and back, as the phone's home button would. text is what
+// the player types into the next text-entry dialog (the rest of the line
+// after one space; it may be empty). Blank lines and lines starting with
+// '#' are skipped.
 
 #include <map>
 #include <string>
@@ -14,11 +17,12 @@
 namespace corvel {
 
 struct ReplayEvent {
-    enum class Kind { Down, Move, Up, Cancel, Background, Foreground };
+    enum class Kind { Down, Move, Up, Cancel, Background, Foreground, Text };
     long frame = 0;
     Kind kind = Kind::Down;
     int id = 0;
     float x = 0, y = 0;
+    std::string text;  // Text
 };
 
 class InputReplay {

@@ -180,6 +180,21 @@ TEST_F(EngineBindingTest, LayerTouchHandlersReceiveTouchesWhileRunning) {
     run("joined = table.concat(phases, ' ')");
     EXPECT_NE(global("joined").find("began:"), std::string::npos) << global("joined");
     EXPECT_NE(global("joined").find("ended:"), std::string::npos) << global("joined");
+
+    // A handler that replaces itself, then one that unregisters itself, from inside their own calls.
+    run("layer:registerScriptTouchHandler(function(phase)"
+        " layer:registerScriptTouchHandler(function(p) if p == 'ended' then layer:unregisterScriptTouchHandler() end;"
+        " second = (second or 0) + 1; return true end)"
+        " first = (first or 0) + 1; return true end)");
+    dispatcher->handleTouchesBegin(1, &id, &x, &y);
+    dispatcher->handleTouchesEnd(1, &id, &x, &y);
+    dispatcher->handleTouchesBegin(1, &id, &x, &y);
+    dispatcher->handleTouchesEnd(1, &id, &x, &y);
+    dispatcher->handleTouchesBegin(1, &id, &x, &y);
+    dispatcher->handleTouchesEnd(1, &id, &x, &y);
+    EXPECT_EQ(global("first"), "1");
+    EXPECT_EQ(global("second"), "2");  // began and ended of the second touch, then it was gone
+    EXPECT_EQ(engine::script::ScriptTouchHandler::handlerCount(), 0u);
     layer->onExit();
 
     run("layer:release()");

@@ -54,6 +54,17 @@ function surfaceBaseProblem(name, base)
     return ''
 end
 
+-- An object finds its methods in its class table or an ancestor's, as
+-- tolua's index event on objects walks them.
+local function member(t, name)
+    while type(t) == 'table' do
+        local value = rawget(t, name)
+        if value ~= nil then return value end
+        t = getmetatable(t)
+    end
+    return nil
+end
+
 local function accessor(t, kind, field)
     while type(t) == 'table' do
         local table = rawget(t, kind)
@@ -75,8 +86,7 @@ function surfaceMemberProblems(name, names, fields, readOnly)
     if not t then return why end
     local missing = {}
     for op in names:gmatch('%S+') do
-        local ok, value = pcall(function() return t[op] end)
-        if not ok or type(value) ~= 'function' then missing[#missing + 1] = op end
+        if type(member(t, op)) ~= 'function' then missing[#missing + 1] = op end
     end
     local locked = words(readOnly)
     for f in fields:gmatch('%S+') do
@@ -189,6 +199,10 @@ TEST_F(ScriptSurfaceTest, FrameworkClassesHaveTheirScriptBaseClass) {
         EXPECT_EQ(eval(std::string("return surfaceBaseProblem('") + c.name + "', '" + c.base + "')"), "")
             << c.name;
     }
+    // The check itself tells a wrong base apart.
+    EXPECT_EQ(eval("return surfaceBaseProblem('TvEventInt', 'Object')"), "base is TvEvent, not Object");
+    EXPECT_EQ(eval("return surfaceBaseProblem('TvEventInt', '')"), "base is TvEvent, not none");
+    EXPECT_EQ(eval("return surfaceBaseProblem('TvNoSuchClass', '')"), "not a script type");
 }
 
 TEST_F(ScriptSurfaceTest, OperationsAndFieldsScriptsCall) {
@@ -206,7 +220,7 @@ TEST_F(ScriptSurfaceTest, OperationsAndFieldsScriptsCall) {
         // Inherited from TvEvent, as scripts reach them on a touch event.
         {"TvTouchEvent",
          "getPEvent getPOriginTarget getPTouch getNodeTarget getSpriteTarget getSimpleSpriteTarget "
-         "getButtonTarget getTouchLocation getTouchLocationLocal new new_local delete stopstopPropagation",
+         "getButtonTarget getTouchLocation getTouchLocationLocal new new_local .call delete stopstopPropagation",
          "eventType pTargert isStopstopPropagation", ""},
         {"InitStaticInt", "getEventTypeFromStr", "", ""},
         {"AppInformation",
@@ -265,6 +279,14 @@ TEST_F(ScriptSurfaceTest, OperationsAndFieldsScriptsCall) {
                   "")
             << c.name;
     }
+    // The check itself reports misspelt names.
+    EXPECT_EQ(eval("return surfaceMemberProblems('TvEvent', 'stopPropagation', 'eventTyp', '')"),
+              "stopPropagation, field eventTyp");
+    // The call operator makes a script-owned object of the class; delete
+    // gives it up, after which the value is refused.
+    EXPECT_EQ(eval("local e = TvTouchEvent(10006, nil, nil) local text = tolua.type(e) .. ' ' .. e.eventType "
+                   "e:delete() return text .. ' ' .. tostring(pcall(e.getNodeTarget, e))"),
+              "TvTouchEvent 10006 false");
 }
 
 TEST_F(ScriptSurfaceTest, EventTypeNumbersByName) {

@@ -78,6 +78,17 @@ TEST(InputReplay, GroupsEventsByFrameInFileOrder) {
     EXPECT_EQ(replay.eventsForFrame(12)[0].kind, ReplayEvent::Kind::Background);
 }
 
+TEST(InputReplay, TextLinesKeepWhatIsTypedAfterOneSpace) {
+    InputReplay replay;
+    std::string error;
+    ASSERT_TRUE(replay.parse("2 text  two  spaces \n3 text\n4 text 名字 # not a comment\r\n", error)) << error;
+    ASSERT_EQ(replay.size(), 3u);
+    EXPECT_EQ(replay.eventsForFrame(2)[0].kind, ReplayEvent::Kind::Text);
+    EXPECT_EQ(replay.eventsForFrame(2)[0].text, " two  spaces ");
+    EXPECT_EQ(replay.eventsForFrame(3)[0].text, "");
+    EXPECT_EQ(replay.eventsForFrame(4)[0].text, "名字 # not a comment");
+}
+
 TEST(InputReplay, ReportsTheBadLine) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"1 down 0 1 2\n2 press 0 1 2\n", "line 2"},
