@@ -1,6 +1,7 @@
 #include "events/look/NodeLookBindings.h"
 
 #include "engine/nodes/Node.h"
+#include "engine/renderer/GLProgram.h"
 #include "engine/script/Binding.h"
 #include "engine/script/bindings/EngineScriptTypes.h"
 #include "engine/sprites/Sprite.h"
@@ -12,7 +13,11 @@ void registerNodeLookBindings(lua_State* L) {
     using engine::Node;
     using engine::Sprite;
     engine::script::Registration registration(L);
+    // A handle only: scripts may look at the substitute program, but it has
+    // no script operations of its own.
+    engine::script::ClassBinder<engine::GLProgram>(registration, "Object");
     engine::script::ClassBinder<Node>(registration, "Object")
+        .method("getCustomShaderProgram", [](Node* n) { return n->getCustomShaderProgram(); })
         .method("setAlpha", [](Node* n, float a) { n->setAlpha(a); })
         .method("getAlpha", [](Node* n) { return n->getAlpha(); })
         .method("setIgnoreAlpha", [](Node* n, bool ignore) { n->setIgnoreAlpha(ignore); })

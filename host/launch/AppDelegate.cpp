@@ -2,6 +2,7 @@
 
 #include <rapidjson/document.h>
 
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <sys/stat.h>
@@ -41,12 +42,16 @@ AppDelegate::AppDelegate() = default;
 AppDelegate::~AppDelegate() { engine::AudioEngine::getInstance().end(); }
 
 void AppDelegate::designSizeForFrame(float w, float h, float& designWidth, float& designHeight) {
-    if (h / w >= 1.5f) {
+    // h / (w / 320) and w / (h / 480) as one division each: chained, the
+    // rounding of the inner quotient turns an exact 480 into 479.99997 and
+    // its integer part into 479 (a 768x1024 frame would get 359x479).
+    double width = w, height = h;
+    if (height / width >= 1.5) {
         designWidth = 320;
-        designHeight = static_cast<float>(static_cast<int>(h / (w / 320.0f)));
+        designHeight = static_cast<float>(std::floor(320.0 * height / width));
     } else {
-        designHeight = static_cast<float>(static_cast<int>(h / (h / 480.0f)));
-        designWidth = static_cast<float>(static_cast<int>(w / (h / 480.0f)));
+        designHeight = 480;
+        designWidth = static_cast<float>(std::floor(480.0 * width / height));
     }
 }
 

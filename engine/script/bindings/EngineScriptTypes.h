@@ -31,6 +31,7 @@ class TextureCache;
 class SpriteFrameCache;
 class FileUtils;
 class AudioEngine;
+class GLProgram;
 }  // namespace engine
 
 CORVEL_SCRIPT_TYPE(engine::Node, "Node")
@@ -58,3 +59,4 @@ CORVEL_SCRIPT_TYPE(engine::TextureCache, "TextureCache")
 CORVEL_SCRIPT_TYPE(engine::SpriteFrameCache, "SpriteFrameCache")
 CORVEL_SCRIPT_TYPE(engine::FileUtils, "FileUtils")
 CORVEL_SCRIPT_TYPE(engine::AudioEngine, "AudioEngine")
+CORVEL_SCRIPT_TYPE(engine::GLProgram, "GLProgram")

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <unistd.h>
+
+#include <map>
 #include <string>
 #include <vector>
 
@@ -262,22 +265,101 @@ TEST_F(ScriptSurfaceTest, OperationsAndFieldsScriptsCall) {
         {"TvColorTo", "create", "", ""},
         {"TvSaturationTo", "create", "", ""},
         {"TvLuaIntervalAction", "actionWithDuration", "", ""},
-        {"TvBaseEventDispatcher", "eventContextDispatcher", "", ""},
+        // Operations their own modules name as reached from scripts.
+        {"TvBaseEventDispatcher",
+         "instance eventContextDispatcher getNewOne dispatchEvent hasEventListener addEventListenerScript "
+         "removeEventListenerScript removeAllListeners isDelegateTargetDead",
+         "", ""},
+        {"TvObjectEventDispathcerCenter",
+         "instance haveEventDispatcherByNode createOrGetEventDispatcherByNode getEventDispatcherByNode", "", ""},
+        {"Node",
+         "getIsTouchEnable setIsTouchEnable getIsTouchChildren setIsTouchChildren isTouchHitSelf "
+         "isSureTouchNotInSelf getIsIgnoreBoundForParent setIsIgnoreBoundForParent getIsVisible setIsVisible "
+         "getBoundRectAsSelf setOpacity setColor getOpacity getDisplayedOpacity getColor getDisplayedColor "
+         "isCascadeOpacityEnabled setCascadeOpacityEnabled isCascadeColorEnabled setCascadeColorEnabled setAlpha "
+         "getAlpha setIgnoreAlpha setColorTransform setColorOffset updateDisplayedColorOffset setSaturation "
+         "getSaturation updateDisplayedSaturation setIsDark setIsGrey setBlendMode getBlendMode updateBlendMode "
+         "getCustomShaderProgram",
+         "", ""},
+        {"Sprite", "updateBlendFunc setBlur setTransparency getCustomShaderProgram", "", ""},
+        {"TvBaseNode",
+         "create node getEventDispatcher setScissorRect getScissorRect getHaveScissorRect setHaveScissorRect "
+         "getScissorMaskNode setScissorMaskNode getTransitionHelper setTransitionHelper",
+         "intData", ""},
+        {"TvAccelerometer",
+         "open close setDistance getDistance getCurrentTvAcceleration getAllTvAcceleration getTvAcceleration "
+         "setIsNew getIsNew getIsOpened",
+         "", ""},
+        {"TvAcceleration", "create", "x y z timestamp", ""},
+        {"TvTouchDelegate", "instance", "", ""},
+        {"TvMutiTouchDelegate", "instance getEventDispatcher getTouchFirst getTouchSecond", "", ""},
+        {"TvLogger", "setLevel debug info warning error designer", "m_level", ""},
+        {"TvFileLogger", "debug", "m_level m_file_handler m_log_filename m_enable_fast_flush", "m_file_handler"},
+        {"ClientLogger",
+         "getInstance log init setLogDir setServerUrl setUploadInterval setMaxLogicLogSize setVersion", "", ""},
+        {"TvMSUtils", "getMillisecond getSecond isSameToday", "", ""},
+        {"CmdLinePars", "getCmdLineParCount getCmdLineParAt", "", ""},
+        {"TvNotificationManager", "instance addNotification getNotifications clearAllNotifications", "", ""},
+        {"TvAlertView", "alert alertWithOneButton alertWithTwoButton", "", ""},
+        {"TvInputBox",
+         "create setTitle setMessage setStyle setKeyboardType setPlaceholder setTextAlignment setText setFontSize "
+         "addButton show",
+         "STYLE_SINGLE_LINE_TEXT STYLE_PASSWORD STYLE_MULTI_LINE_TEXT KEYBOARD_NORMAL KEYBOARD_EMAIL KEYBOARD_URL "
+         "KEYBOARD_NUMBER ALIGNMENT_LEFT ALIGNMENT_RIGHT ALIGNMENT_CENTER",
+         "STYLE_SINGLE_LINE_TEXT STYLE_PASSWORD STYLE_MULTI_LINE_TEXT KEYBOARD_NORMAL KEYBOARD_EMAIL KEYBOARD_URL "
+         "KEYBOARD_NUMBER ALIGNMENT_LEFT ALIGNMENT_RIGHT ALIGNMENT_CENTER"},
+        {"TvMBProgressHUD",
+         "getInstance initWithWindow initWithView show hide setIsShowBackgroundImage setIsDimBackground setBgColor", "",
+         ""},
+        {"TvToNSDictionary", "create setObject", "", ""},
+        {"TvMPAgent",
+         "sharedAPIWithToken start stop setSendDeviceModel registerSuperProperties registerSuperPropertiesOnce "
+         "identifyUser track setUserProperties setUserProperty incrementUserProperties incrementUserPropertyWithKey "
+         "append deleteUser deleteCurrentUser flush flushEvents flushPeople",
+         "isInited", ""},
     };
+    // A live object for the classes whose fields are read through one.
+    const std::map<std::string, std::string> liveObjects = {
+        {"TvEvent", "TvEvent:gerTvEvent(10006)"},
+        {"TvTouchEvent", "TvTouchEvent:new(10006, nil, nil)"},
+        {"AppInformation", "AppInformation:getInstance()"},
+        {"TvBaseNode", "TvBaseNode:create()"},
+        {"TvAcceleration", "TvAcceleration:create()"},
+        {"TvLogger", "AppInformation:getInstance():getFileLogger('surface')"},
+        {"TvFileLogger", "AppInformation:getInstance():getFileLogger('surface')"},
+        {"TvInputBox", "TvInputBox:create()"},
+    };
+    // The file logger made for this test writes into a directory of its own.
+    const std::string logDir = testing::TempDir() + "script-surface-logs-" + std::to_string(getpid()) + "/";
+    ASSERT_EQ(eval("return TvFileUtils:createDirectoryIfNotExits(" + quoted(logDir) + ")"), "0");
+    ASSERT_EQ(eval("savedWriteablePath = AppInformation:getInstance().writeablePath "
+                   "AppInformation:getInstance().writeablePath = " + quoted(logDir) + " return 'set'"),
+              "set");
     for (const Surface& c : classes) {
         EXPECT_EQ(eval(std::string("return surfaceMemberProblems('") + c.name + "', " + quoted(c.operations) + ", " +
                        quoted(c.fields) + ", " + quoted(c.readOnly) + ")"),
                   "")
             << c.name;
-        if (c.fields.empty()) continue;
-        // Each field through a live object of the class.
-        const std::string object = std::string(c.name) == "AppInformation" ? "AppInformation:getInstance()"
-                                   : std::string(c.name) == "TvTouchEvent" ? "TvTouchEvent:new(10006, nil, nil)"
-                                                                           : "TvEvent:gerTvEvent(10006)";
+        const auto live = liveObjects.find(c.name);
+        if (live == liveObjects.end()) continue;
+        const std::string& object = live->second;
         EXPECT_EQ(eval("return surfaceLiveFieldProblems(" + object + ", " + quoted(c.fields) + ", " + quoted(c.readOnly) +
                        ")"),
                   "")
             << c.name;
+    }
+    EXPECT_EQ(eval("AppInformation:getInstance().writeablePath = savedWriteablePath return 'restored'"), "restored");
+    EXPECT_EQ(eval("return TvFileUtils:removeDirectory(" + quoted(logDir) + ")"), "0");
+
+    // Scripts read the input box constants from the class.
+    const std::map<std::string, int> inputBoxConstants = {
+        {"STYLE_SINGLE_LINE_TEXT", 1}, {"STYLE_PASSWORD", 2}, {"STYLE_MULTI_LINE_TEXT", 3},
+        {"KEYBOARD_NORMAL", 1},        {"KEYBOARD_EMAIL", 2}, {"KEYBOARD_URL", 3},
+        {"KEYBOARD_NUMBER", 4},        {"ALIGNMENT_LEFT", 1}, {"ALIGNMENT_RIGHT", 2},
+        {"ALIGNMENT_CENTER", 3},
+    };
+    for (const auto& c : inputBoxConstants) {
+        EXPECT_EQ(eval("return TvInputBox." + c.first), std::to_string(c.second)) << c.first;
     }
     // The check itself reports misspelt names.
     EXPECT_EQ(eval("return surfaceMemberProblems('TvEvent', 'stopPropagation', 'eventTyp', '')"),
