@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/tests/WavWriter.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/base/RefPtr.h"
 #include "engine/director/Director.h"
@@ -422,6 +424,14 @@ TEST(LaunchSequence, BackgroundAndForeground) {
         cache->addTexture(unused.get(), "unused");
     }
 
+    engine::AudioEngine& audio = engine::AudioEngine::getInstance();
+    const std::string wav = (launched().work / "loop.wav").string();
+    ASSERT_TRUE(writeTestWav(wav, 8000, 1, 1.0, 1000));
+    audio.playBackgroundMusic(wav, true);
+    unsigned int effect = audio.playEffect(wav, true);
+    ASSERT_TRUE(audio.isBackgroundMusicPlaying());
+    ASSERT_TRUE(audio.isEffectPlaying(effect));
+
     auto listener = engine::makeRef<LifecycleListener>();
     tavrin::TvBaseEventDispatcher* context = tavrin::TvBaseEventDispatcher::instance();
     for (int type : {EVT_APPLICATION_ENTER_BACKGROUND, EVT_APPLICATION_ENTER_FOREGROUND})
@@ -432,15 +442,21 @@ TEST(LaunchSequence, BackgroundAndForeground) {
     EXPECT_EQ(cache->getTextureForKey("unused"), nullptr);
     EXPECT_EQ(cache->getTextureForKey("held"), held.get());
     EXPECT_EQ(listener->types, std::vector<int>{EVT_APPLICATION_ENTER_BACKGROUND});
+    EXPECT_EQ(audio.getBackgroundMusicState(), engine::AudioEngine::State::Paused);
+    EXPECT_EQ(audio.getEffectState(effect), engine::AudioEngine::State::Paused);
 
     hooks->resume();
     EXPECT_FALSE(director->isPaused());
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+    EXPECT_TRUE(audio.isEffectPlaying(effect));
     EXPECT_EQ(listener->types,
               (std::vector<int>{EVT_APPLICATION_ENTER_BACKGROUND, EVT_APPLICATION_ENTER_FOREGROUND}));
 
     for (int type : {EVT_APPLICATION_ENTER_BACKGROUND, EVT_APPLICATION_ENTER_FOREGROUND})
         context->removeEventListener(type, listener.get(), tv_event_selector(LifecycleListener::onEvent));
     cache->removeTextureForKey("held");
+    audio.stopAllEffects();
+    audio.stopBackgroundMusic();
 }
 
 // The texture's pixels as the current context holds them (0 when the name

@@ -8,11 +8,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/tests/WavWriter.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "host/launch/AppDelegate.h"
@@ -219,6 +222,20 @@ TEST(LaunchEntryPoints, NetworkStatusSetsTheNetworkType) {
         corvel::updateNetworkStatus(c.first);
         EXPECT_EQ(info()->networkType, c.second) << '"' << c.first << '"';
     }
+}
+
+TEST(LaunchDelegate, DestructionStopsTheAudioEngine) {
+    ::setenv("CORVEL_AUDIO", "null", 0);
+    const std::string wav = (workDir() / "music.wav").string();
+    ASSERT_TRUE(writeTestWav(wav, 8000, 1, 1.0, 1000));
+    engine::AudioEngine& audio = engine::AudioEngine::getInstance();
+    {
+        AppDelegate app;
+        audio.playBackgroundMusic(wav, true);
+        ASSERT_TRUE(audio.isBackgroundMusicPlaying());
+    }
+    EXPECT_EQ(audio.getBackgroundMusicState(), engine::AudioEngine::State::Stopped);
+    EXPECT_EQ(audio.getEffectCount(), 0u);
 }
 
 }  // namespace

@@ -250,7 +250,8 @@ TEST_F(ScriptSurfaceTest, OperationsAndFieldsScriptsCall) {
          "getFreeWorkerID instance addTask addJsonTask addJsonTaskWithTimeout addFileTask getFinishedTaskID "
          "getFinishedTaskStatus getTaskCURLErrorMessage getJsonTaskResponse removeFinishedTask uploadFile",
          "", ""},
-        {"TvFileUtils", "getActualFullPathFromRelativePath createDirectoryIfNotExits fileExists removeDirectory copyFile",
+        {"TvFileUtils",
+         "getActualFullPathFromRelativePath createDirectoryIfNotExits fileExists removeDirectory copyFile",
          "", ""},
         {"TvRandomUtils", "getRandom sedRand", "", ""},
         {"TvTessel",
@@ -343,9 +344,9 @@ TEST_F(ScriptSurfaceTest, OperationsAndFieldsScriptsCall) {
         const auto live = liveObjects.find(c.name);
         if (live == liveObjects.end()) continue;
         const std::string& object = live->second;
-        EXPECT_EQ(eval("return surfaceLiveFieldProblems(" + object + ", " + quoted(c.fields) + ", " + quoted(c.readOnly) +
-                       ")"),
-                  "")
+        const std::string call =
+            "return surfaceLiveFieldProblems(" + object + ", " + quoted(c.fields) + ", " + quoted(c.readOnly) + ")";
+        EXPECT_EQ(eval(call), "")
             << c.name;
     }
     EXPECT_EQ(eval("AppInformation:getInstance().writeablePath = savedWriteablePath return 'restored'"), "restored");
