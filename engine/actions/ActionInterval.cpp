@@ -17,6 +17,21 @@ T* make() {
     return a;
 }
 inline float lerp(float a, float b, float t) { return a * (1 - t) + b * t; }
+
+// Folds the non-null actions left to right into pairs made by
+// Combined::createWithTwoActions; a lone action is paired with a zero delay.
+template <class Combined>
+Combined* combineAll(const std::vector<FiniteTimeAction*>& actions) {
+    std::vector<FiniteTimeAction*> list;
+    for (FiniteTimeAction* a : actions) {
+        if (a) list.push_back(a);
+    }
+    if (list.empty()) return nullptr;
+    if (list.size() == 1) return Combined::createWithTwoActions(list[0], DelayTime::create(0));
+    FiniteTimeAction* prev = list[0];
+    for (size_t i = 1; i < list.size(); ++i) prev = Combined::createWithTwoActions(prev, list[i]);
+    return static_cast<Combined*>(prev);
+}
 }  // namespace
 
 // ---- ActionInterval ------------------------------------------------------------
@@ -61,17 +76,7 @@ Sequence* Sequence::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction
     return s;
 }
 
-Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
-    std::vector<FiniteTimeAction*> list;
-    for (FiniteTimeAction* a : actions) {
-        if (a) list.push_back(a);
-    }
-    if (list.empty()) return nullptr;
-    if (list.size() == 1) return createWithTwoActions(list[0], DelayTime::create(0));
-    FiniteTimeAction* prev = list[0];
-    for (size_t i = 1; i < list.size(); ++i) prev = createWithTwoActions(prev, list[i]);
-    return static_cast<Sequence*>(prev);
-}
+Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) { return combineAll<Sequence>(actions); }
 
 Sequence::~Sequence() {
     for (FiniteTimeAction* a : m_actions) {
@@ -151,17 +156,7 @@ Spawn* Spawn::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two)
     return s;
 }
 
-Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
-    std::vector<FiniteTimeAction*> list;
-    for (FiniteTimeAction* a : actions) {
-        if (a) list.push_back(a);
-    }
-    if (list.empty()) return nullptr;
-    if (list.size() == 1) return createWithTwoActions(list[0], DelayTime::create(0));
-    FiniteTimeAction* prev = list[0];
-    for (size_t i = 1; i < list.size(); ++i) prev = createWithTwoActions(prev, list[i]);
-    return static_cast<Spawn*>(prev);
-}
+Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) { return combineAll<Spawn>(actions); }
 
 Spawn::~Spawn() {
     if (m_one) m_one->release();
@@ -233,23 +228,22 @@ void Repeat::stop() {
 
 void Repeat::update(float t) {
     if (m_times == 0) return;
+    // Ends the inner action's current pass and starts the next one, if any.
+    auto finishPass = [this] {
+        m_inner->update(1);
+        ++m_total;
+        m_inner->stop();
+        if (m_total < m_times) m_inner->startWithTarget(m_target);
+    };
     if (m_duration <= 0) {
         // Instant or zero-length inner action: run it every time at once.
-        while (m_total < m_times) {
-            m_inner->update(1);
-            ++m_total;
-            m_inner->stop();
-            if (m_total < m_times) m_inner->startWithTarget(m_target);
-        }
+        while (m_total < m_times) finishPass();
         return;
     }
     const float share = m_inner->getDuration() / m_duration;
     if (t >= m_nextDt) {
         while (t >= m_nextDt && m_total < m_times) {
-            m_inner->update(1);
-            ++m_total;
-            m_inner->stop();
-            if (m_total < m_times) m_inner->startWithTarget(m_target);
+            finishPass();
             m_nextDt = share * (m_total + 1);
         }
         if (t >= 1 && m_total < m_times) {

@@ -60,6 +60,22 @@ private:
     }
     std::unordered_map<engine::Node*, bool> m_eligible;
 };
+
+// Raises `first` then `second` on each pressed node that may get the
+// release-anywhere events, until a listener stops either of them.
+void raiseOnEligible(TvTouchEvent* first, TvTouchEvent* second, const TvTrackList& down, const Eligibility& eligible) {
+    TvObjectEventDispathcerCenter* centre = TvObjectEventDispathcerCenter::instance();
+    for (const auto& entry : down) {
+        engine::Node* node = entry.get();
+        if (!eligible(node) || !node->getIsTouchEnable()) continue;
+        TvBaseEventDispatcher* dispatcher = centre->getEventDispatcherByNode(node);
+        if (!dispatcher) continue;
+        engine::RefPtr<TvBaseEventDispatcher> hold(dispatcher);
+        dispatcher->dispatchEvent(first);
+        dispatcher->dispatchEvent(second);
+        if (first->isStopstopPropagation || second->isStopstopPropagation) break;
+    }
+}
 }  // namespace
 
 TvTouchDelegate* TvTouchDelegate::instance() {
@@ -175,17 +191,7 @@ void TvTouchDelegate::onTouchEnded(engine::Touch* touch, engine::TouchEvent* eve
     raiseAlong(upAnyway, down, [&](engine::Node* node) { return eligible(node) && node->getIsTouchEnable(); });
     raiseAlong(click, upList, [&](engine::Node* node) { return trackListContains(down, node); });
     if (!up->isStopstopPropagation && !upAnyway->isStopstopPropagation) {
-        TvObjectEventDispathcerCenter* centre = TvObjectEventDispathcerCenter::instance();
-        for (const auto& entry : down) {
-            engine::Node* node = entry.get();
-            if (!eligible(node) || !node->getIsTouchEnable()) continue;
-            TvBaseEventDispatcher* dispatcher = centre->getEventDispatcherByNode(node);
-            if (!dispatcher) continue;
-            engine::RefPtr<TvBaseEventDispatcher> hold(dispatcher);
-            dispatcher->dispatchEvent(clickAnyway);
-            dispatcher->dispatchEvent(clickAccurate);
-            if (clickAnyway->isStopstopPropagation || clickAccurate->isStopstopPropagation) break;
-        }
+        raiseOnEligible(clickAnyway, clickAccurate, down, eligible);
     }
     cleanTouchTrackList(touch);
 }
@@ -197,18 +203,7 @@ void TvTouchDelegate::onTouchCancelled(engine::Touch* touch, engine::TouchEvent*
     TvTouchEvent* clickAnyway = TvTouchEvent::create(TOUCH_EVENT_CLICK_ANYWAY, touch, event, hit);
     engine::RefPtr<TvTouchHitList> hits(createOrGetTvTouchHitList(touch));
     const TvTrackList down = hits->downTrackList();
-    const Eligibility eligible(down);
-    TvObjectEventDispathcerCenter* centre = TvObjectEventDispathcerCenter::instance();
-    for (const auto& entry : down) {
-        engine::Node* node = entry.get();
-        if (!eligible(node) || !node->getIsTouchEnable()) continue;
-        TvBaseEventDispatcher* dispatcher = centre->getEventDispatcherByNode(node);
-        if (!dispatcher) continue;
-        engine::RefPtr<TvBaseEventDispatcher> hold(dispatcher);
-        dispatcher->dispatchEvent(upAnyway);
-        dispatcher->dispatchEvent(clickAnyway);
-        if (upAnyway->isStopstopPropagation || clickAnyway->isStopstopPropagation) break;
-    }
+    raiseOnEligible(upAnyway, clickAnyway, down, Eligibility(down));
     cleanTouchTrackList(touch);
 }
 

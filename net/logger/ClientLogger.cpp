@@ -267,34 +267,43 @@ int abortWhenStopping(void* abort, curl_off_t, curl_off_t, curl_off_t, curl_off_
     return static_cast<std::atomic<bool>*>(abort)->load() ? 1 : 0;
 }
 
-}  // namespace
-
-bool ClientLogger::updateConfig() {
-    std::string url;
-    int timeout;
-    {
-        std::lock_guard<std::mutex> hold(m_stateLock);
-        url = m_sServerUrl + "/config/get/" + m_sApplicationId;
-        timeout = m_nRequestTimeout;
-    }
+// A transfer with the options every request to the logging server shares;
+// curl's error text goes to `error`. Null when curl cannot start.
+CURL* openTransfer(const std::string& url, int timeout, char* error, std::atomic<bool>* abort) {
     CURL* curl = curl_easy_init();
     if (!curl) {
         diag("Failed to init curl");
-        return false;
+        return nullptr;
     }
-    char error[CURL_ERROR_SIZE] = {};
-    Answer answer{std::string(), kMaxConfigAnswer};
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, ClientLogger::kUserAgent);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip");
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(timeout));
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, abortWhenStopping);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, abort);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    return curl;
+}
+
+}  // namespace
+
+std::string ClientLogger::endpoint(const char* route, int* timeout) {
+    std::lock_guard<std::mutex> hold(m_stateLock);
+    *timeout = m_nRequestTimeout;
+    return m_sServerUrl + route + m_sApplicationId;
+}
+
+bool ClientLogger::updateConfig() {
+    int timeout;
+    std::string url = endpoint("/config/get/", &timeout);
+    char error[CURL_ERROR_SIZE] = {};
+    CURL* curl = openTransfer(url, timeout, error, &m_bAbort);
+    if (!curl) return false;
+    Answer answer{std::string(), kMaxConfigAnswer};
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, keepAnswer);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, abortWhenStopping);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &m_bAbort);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     CURLcode rc = curl_easy_perform(curl);
     long code = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
@@ -360,35 +369,18 @@ void ClientLogger::uploadFiles(const char* suffix, int maxFiles) {
 }
 
 bool ClientLogger::uploadFile(const std::string& path) {
-    std::string url;
     int timeout;
-    {
-        std::lock_guard<std::mutex> hold(m_stateLock);
-        url = m_sServerUrl + "/upload/index/" + m_sApplicationId;
-        timeout = m_nRequestTimeout;
-    }
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        diag("Failed to init curl");
-        return false;
-    }
-    diag("Uploading [%s] to [%s]", path.c_str(), url.c_str());
+    std::string url = endpoint("/upload/index/", &timeout);
     char error[CURL_ERROR_SIZE] = {};
+    CURL* curl = openTransfer(url, timeout, error, &m_bAbort);
+    if (!curl) return false;
+    diag("Uploading [%s] to [%s]", path.c_str(), url.c_str());
     curl_mime* form = curl_mime_init(curl);
     curl_mimepart* part = curl_mime_addpart(form);
     curl_mime_name(part, "filename");
     curl_mime_filedata(part, path.c_str());
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_MIMEPOST, form);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(timeout));
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, dropAnswer);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, abortWhenStopping);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &m_bAbort);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     CURLcode rc = curl_easy_perform(curl);
     long code = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);

@@ -69,6 +69,8 @@ private:
     void closeCurrentFileLocked();
     void uploadLoop();
     bool updateConfig();
+    // The server's URL for `route` and the request timeout, read together.
+    std::string endpoint(const char* route, int* timeout);
     void uploadPass();
     void uploadFiles(const char* suffix, int maxFiles);
     bool uploadFile(const std::string& path);

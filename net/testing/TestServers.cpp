@@ -276,6 +276,17 @@ int httpGet(const std::string& url, std::string* body) { return transfer(url, nu
 
 int httpPost(const std::string& url, const std::string& data, std::string* body) { return transfer(url, &data, body); }
 
+std::string hexBytes(const unsigned char* bytes, size_t n) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    out.reserve(n * 2);
+    for (size_t i = 0; i < n; ++i) {
+        out += digits[bytes[i] >> 4];
+        out += digits[bytes[i] & 15];
+    }
+    return out;
+}
+
 bool writeFile(const std::string& path, const std::string& content) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(content.data(), static_cast<std::streamsize>(content.size()));

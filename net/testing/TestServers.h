@@ -5,6 +5,7 @@
 // server to accept connections in start() and kills it in stop() or its
 // destructor, and the child also dies with the process that started it.
 
+#include <cstddef>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -83,6 +84,9 @@ private:
 // Returns the HTTP status, or -1 when the transfer failed.
 int httpGet(const std::string& url, std::string* body);
 int httpPost(const std::string& url, const std::string& data, std::string* body);
+
+// Lower-case hex of the bytes, as the servers' key arguments take them.
+std::string hexBytes(const unsigned char* bytes, size_t n);
 
 bool writeFile(const std::string& path, const std::string& content);
 bool readFile(const std::string& path, std::string* content);

@@ -28,16 +28,6 @@ std::string quote(const std::string& text) {
     return out + "'";
 }
 
-std::string hex(const unsigned char* bytes, int n) {
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (int i = 0; i < n; ++i) {
-        out += digits[bytes[i] >> 4];
-        out += digits[bytes[i] & 15];
-    }
-    return out;
-}
-
 // Runs the command; returns its exit code and leaves what it printed in *output.
 int run(const std::vector<std::string>& args, std::string* output) {
     std::string command = quote(CORVEL_BINARY);
@@ -76,8 +66,9 @@ TEST(BootReport, ReachesTheApiAndLoggingServers) {
     TaskSecurity::requestKey(requestKey);  // the compiled key set, as the command has it
     testservers::PythonTestServer server;
     std::string error;
-    ASSERT_TRUE(server.start({"--request-key", hex(requestKey, TaskSecurity::kKeyLength)}, &error)) << error;
+    std::string keyHex = testservers::hexBytes(requestKey, TaskSecurity::kKeyLength);
     TaskSecurity::wipeKey(requestKey);
+    ASSERT_TRUE(server.start({"--request-key", keyHex}, &error)) << error;
 
     fs::path work = fs::path(CORVEL_BINARY_DIR) / "net-boot-report" / std::to_string(getpid());
     fs::remove_all(work);

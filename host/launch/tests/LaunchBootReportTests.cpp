@@ -23,16 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string hex(const unsigned char* bytes, int n) {
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (int i = 0; i < n; ++i) {
-        out += digits[bytes[i] >> 4];
-        out += digits[bytes[i] & 15];
-    }
-    return out;
-}
-
 // One server and one settings store for the program: the build settings
 // point every endpoint at the server before the store is made.
 class BootReport : public ::testing::Test {
@@ -45,7 +35,7 @@ protected:
         engine::FileUtils::getInstance().setWritablePath((work / "data").string());
         unsigned char key[TaskSecurity::kKeyLength];
         TaskSecurity::requestKey(key);
-        std::string keyHex = hex(key, TaskSecurity::kKeyLength);
+        std::string keyHex = testservers::hexBytes(key, TaskSecurity::kKeyLength);
         TaskSecurity::wipeKey(key);
         server = new testservers::PythonTestServer();
         std::string error;

@@ -110,16 +110,6 @@ struct Launch {
     bool ok = false;
 };
 
-std::string hex(const unsigned char* bytes, int n) {
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (int i = 0; i < n; ++i) {
-        out += digits[bytes[i] >> 4];
-        out += digits[bytes[i] & 15];
-    }
-    return out;
-}
-
 std::vector<std::string> debugLogTexts(const std::string& path) {
     AppInformation::getInstance()->setEnableLogFastFlush(true);  // flushes
     std::vector<std::string> texts;
@@ -146,7 +136,7 @@ Launch& launched() {
 
         unsigned char key[TaskSecurity::kKeyLength];
         TaskSecurity::requestKey(key);
-        std::string keyHex = hex(key, TaskSecurity::kKeyLength);
+        std::string keyHex = testservers::hexBytes(key, TaskSecurity::kKeyLength);
         TaskSecurity::wipeKey(key);
         l->server = std::make_unique<testservers::PythonTestServer>();
         std::string error;

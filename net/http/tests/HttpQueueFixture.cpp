@@ -7,20 +7,6 @@
 #include <strings.h>
 #include <thread>
 
-namespace {
-
-std::string hex(const unsigned char* bytes, int n) {
-    std::string out;
-    char two[3];
-    for (int i = 0; i < n; ++i) {
-        std::snprintf(two, sizeof two, "%02x", bytes[i]);
-        out += two;
-    }
-    return out;
-}
-
-}  // namespace
-
 TestPeers& peers() {
     static TestPeers* shared = [] {
         auto* p = new TestPeers();
@@ -32,8 +18,8 @@ TestPeers& peers() {
         std::string mk = "mkdir -p '" + p->scratch + "'";
         bool made = std::system(mk.c_str()) == 0;
         p->ok = made &&
-                p->api.start({"--request-key", hex(requestKey, TaskSecurity::kKeyLength), "--response-key",
-                              hex(responseKey, TaskSecurity::kKeyLength)},
+                p->api.start({"--request-key", testservers::hexBytes(requestKey, TaskSecurity::kKeyLength),
+                              "--response-key", testservers::hexBytes(responseKey, TaskSecurity::kKeyLength)},
                              &p->error) &&
                 p->files.start(base + "/nginx", &p->error);
         TaskSecurity::wipeKey(requestKey);

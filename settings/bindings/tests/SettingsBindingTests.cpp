@@ -12,16 +12,13 @@
 
 #include "engine/script/ScriptEngine.h"
 #include "host/scriptstate/ScriptStateSetUp.h"
+#include "host/scriptstate/tests/ScriptStateTestSupport.h"
 #include "settings/AppInformation.h"
+#include "settings/tests/TestSupport.h"
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using corvel_test::readFile;
 
 class SettingsBindingTest : public ::testing::Test {
 protected:
@@ -44,30 +41,9 @@ protected:
     static AppInformation& app() { return *AppInformation::getInstance(); }
 
     // "" on success, else the error text.
-    std::string run(const std::string& code) {
-        lua_State* L = engine.getLuaState();
-        const int top = lua_gettop(L);
-        std::string error;
-        if (luaL_dostring(L, code.c_str()) != 0) error = lua_tostring(L, -1);
-        lua_settop(L, top);
-        return error;
-    }
+    std::string run(const std::string& code) { return scriptstate_test::run(engine.getLuaState(), code); }
     std::string eval(const std::string& expression) {
-        lua_State* L = engine.getLuaState();
-        const int top = lua_gettop(L);
-        std::string result;
-        if (luaL_dostring(L, ("return " + expression).c_str()) != 0) result = "error: ";
-        size_t n = 0;
-        const char* s = luaL_tolstring_compat(L, -1, &n);
-        result += std::string(s ? s : "nil", s ? n : 3);
-        lua_settop(L, top);
-        return result;
-    }
-    static const char* luaL_tolstring_compat(lua_State* L, int i, size_t* n) {
-        lua_getglobal(L, "tostring");
-        lua_pushvalue(L, i > 0 ? i : i - 1);
-        lua_call(L, 1, 1);
-        return lua_tolstring(L, -1, n);
+        return scriptstate_test::eval(engine.getLuaState(), expression);
     }
 
     engine::ScriptEngine engine;

@@ -11,6 +11,7 @@
 #include "engine/script/ScriptEngine.h"
 #include "host/PlatformTool.h"
 #include "host/scriptstate/ScriptStateSetUp.h"
+#include "host/scriptstate/tests/ScriptStateTestSupport.h"
 #include "platform/shell/ShellBridge.h"
 #include "platform/shell/desktop/DesktopShellBridge.h"
 #include "settings/AppInformation.h"
@@ -30,15 +31,7 @@ protected:
 
     // The value of `expression` as tostring gives it, or "error: ..." .
     std::string eval(const std::string& expression) {
-        lua_State* L = engine.getLuaState();
-        const int top = lua_gettop(L);
-        std::string result;
-        if (luaL_dostring(L, ("return tostring(" + expression + ")").c_str()) != 0) result = "error: ";
-        size_t n = 0;
-        const char* s = lua_tolstring(L, -1, &n);
-        result += std::string(s, n);
-        lua_settop(L, top);
-        return result;
+        return scriptstate_test::eval(engine.getLuaState(), expression);
     }
 
     engine::ScriptEngine engine;

@@ -14,6 +14,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/script/ScriptEngine.h"
 #include "host/scriptstate/ScriptStateSetUp.h"
+#include "host/scriptstate/tests/ScriptStateTestSupport.h"
 #include "platform/sdk/TvAnalyticsAgents.h"
 #include "platform/sdk/TvMBProgressHUD.h"
 #include "platform/sdk/TvNotificationManager.h"
@@ -74,22 +75,9 @@ protected:
         ASSERT_TRUE(shell->answers) << error;
     }
     // "" on success, else the error text.
-    std::string run(const std::string& code) {
-        lua_State* L = engine.getLuaState();
-        const int top = lua_gettop(L);
-        std::string error;
-        if (luaL_dostring(L, code.c_str()) != 0) error = lua_tostring(L, -1);
-        lua_settop(L, top);
-        return error;
-    }
+    std::string run(const std::string& code) { return scriptstate_test::run(engine.getLuaState(), code); }
     std::string eval(const std::string& expression) {
-        lua_State* L = engine.getLuaState();
-        const int top = lua_gettop(L);
-        std::string result;
-        if (luaL_dostring(L, ("return tostring(" + expression + ")").c_str()) != 0) result = "error: ";
-        result += lua_tostring(L, -1);
-        lua_settop(L, top);
-        return result;
+        return scriptstate_test::eval(engine.getLuaState(), expression);
     }
 
     engine::ScriptEngine engine;
