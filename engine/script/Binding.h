@@ -492,7 +492,8 @@ struct Invoker {
     }
 
     template <size_t... I>
-    static int pushOuts(lua_State* L, std::tuple<typename ArgOf<P>::Stored...>& stored, std::index_sequence<I...>) {
+    static int pushOuts([[maybe_unused]] lua_State* L, std::tuple<typename ArgOf<P>::Stored...>& stored,
+                        std::index_sequence<I...>) {
         int count = 0;
         (([&] {
              if constexpr (isOutParameter<P>) {
@@ -543,7 +544,7 @@ struct Invoker {
 
     static std::string signature(const std::string& prefix, const char* name) {
         std::string s = prefix + name + "(";
-        bool first = true;
+        [[maybe_unused]] bool first = true;
         (([&] {
              if constexpr (!TakesNoArgument<std::decay_t<P>>::value) {
                  if (!first) s += ", ";

@@ -1,6 +1,7 @@
 #include "engine/textures/SpriteFrameCache.h"
 
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/containers/PlistValue.h"
 #include "engine/textures/ResourceFile.h"
 #include "engine/textures/TextureCache.h"
@@ -77,12 +78,27 @@ bool readFrame(const PlistValue& d, int format, FrameSpec& f) {
 
 }  // namespace
 
+namespace {
+int g_purgeHook = 0;
+}
+
 SpriteFrameCache* SpriteFrameCache::getInstance() {
-    if (!g_instance) g_instance = new SpriteFrameCache();
+    if (!g_instance) {
+        g_instance = new SpriteFrameCache();
+        // Frames hold their textures: release the frames, then the textures
+        // only they held.
+        g_purgeHook = Director::getInstance()->addPurgeCacheHook([] {
+            if (!g_instance) return;
+            g_instance->removeUnusedSpriteFrames();
+            TextureCache::getInstance()->removeUnusedTextures();
+        });
+    }
     return g_instance;
 }
 
 void SpriteFrameCache::destroyInstance() {
+    if (g_purgeHook) Director::getInstance()->removePurgeCacheHook(g_purgeHook);
+    g_purgeHook = 0;
     delete g_instance;
     g_instance = nullptr;
 }

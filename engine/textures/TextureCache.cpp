@@ -1,6 +1,7 @@
 #include "engine/textures/TextureCache.h"
 
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/textures/Image.h"
 #include "engine/textures/ResourceFile.h"
 
@@ -10,12 +11,24 @@ namespace {
 TextureCache* g_instance = nullptr;
 }
 
+namespace {
+int g_purgeHook = 0;
+}
+
 TextureCache* TextureCache::getInstance() {
-    if (!g_instance) g_instance = new TextureCache();
+    if (!g_instance) {
+        g_instance = new TextureCache();
+        // A memory warning (the director's purge) lets go of what no one uses.
+        g_purgeHook = Director::getInstance()->addPurgeCacheHook([] {
+            if (g_instance) g_instance->removeUnusedTextures();
+        });
+    }
     return g_instance;
 }
 
 void TextureCache::destroyInstance() {
+    if (g_purgeHook) Director::getInstance()->removePurgeCacheHook(g_purgeHook);
+    g_purgeHook = 0;
     delete g_instance;
     g_instance = nullptr;
 }

@@ -1,3 +1,4 @@
+#include "engine/director/Director.h"
 #include "engine/textures/SpriteFrameCache.h"
 #include "engine/textures/TextureCache.h"
 #include "engine/textures/tests/TextureTestSupport.h"
@@ -129,6 +130,22 @@ TEST_F(SpriteFrameCacheTest, RemoveUnusedKeepsFramesInUseAndReopensTheSheet) {
     EXPECT_EQ(cache().getSpriteFrameByName("dropped"), nullptr);
     // The sheet lost a frame, so it no longer counts as loaded.
     EXPECT_FALSE(cache().isSheetLoaded(path));
+}
+
+TEST_F(SpriteFrameCacheTest, TheDirectorsPurgeReleasesUnusedFramesAndTheTexturesOnlyTheyHeld) {
+    const std::string path = scratchDir() + "purge.plist";
+    writeText(path, plist("<key>p</key><dict><key>frame</key><string>{{0,0},{2,2}}</string></dict>", 1, "sheet.png"));
+    ASSERT_TRUE(cache().addSpriteFramesWithFile(path));
+    writePNG("held.png", 4, 4, Color4B(0, 0, 255, 255));
+    RefPtr<Texture2D> held(TextureCache::getInstance()->addImage(scratchDir() + "held.png"));
+    ASSERT_TRUE(held);
+    ASSERT_EQ(TextureCache::getInstance()->getTextureCount(), 2u);
+
+    Director::getInstance()->purgeCachedData();
+    EXPECT_EQ(cache().getSpriteFrameByName("p"), nullptr);
+    // The sheet's texture went with its frames; the one a node holds stays.
+    EXPECT_EQ(TextureCache::getInstance()->getTextureCount(), 1u);
+    EXPECT_EQ(TextureCache::getInstance()->getTextureForKey(scratchDir() + "held.png"), held.get());
 }
 
 TEST_F(SpriteFrameCacheTest, AsyncSheetLoadReportsSuccessAndFailure) {

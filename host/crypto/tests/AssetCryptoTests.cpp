@@ -242,7 +242,9 @@ TEST(ZipTest, RefusesImpossibleLengthsAndYieldsWhatDamagedStreamsGive) {
         Inflated r = inflateContainer(shortened);
         ASSERT_TRUE(r.ok) << cut;
         // Losing only checksum bytes keeps the whole content.
-        if (cut > 4) EXPECT_LT(r.bytes.size(), text2.size());
+        if (cut > 4) {
+            EXPECT_LT(r.bytes.size(), text2.size());
+        }
         EXPECT_LE(r.bytes.size(), text2.size()) << cut;
         EXPECT_TRUE(std::equal(r.bytes.begin(), r.bytes.end(), text2.begin())) << cut;
     }
