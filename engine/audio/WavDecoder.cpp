@@ -17,15 +17,15 @@ std::optional<PcmSound> decodeWav(const void* data, size_t size, const char* wha
     // Parsing and conversion need no initialised audio subsystem.
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (!rw) return std::nullopt;
-    SDL_AudioSpec spec;
+    SDL_AudioSpec source;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) {
+    if (!SDL_LoadWAV_RW(rw, 1, &source, &buffer, &length)) {
         log("audio: cannot decode %s: %s", what, SDL_GetError());
         return std::nullopt;
     }
     SDL_AudioCVT cvt;
-    int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, kMixChannels, kMixRate);
+    int built = SDL_BuildAudioCVT(&cvt, source.format, source.channels, source.freq, AUDIO_F32SYS, kMixChannels, kMixRate);
     if (built < 0) {
         log("audio: cannot convert %s: %s", what, SDL_GetError());
         SDL_FreeWAV(buffer);

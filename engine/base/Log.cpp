@@ -1,5 +1,7 @@
 #include "engine/base/Log.h"
 
+#include "engine/base/StringFormat.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -31,16 +33,7 @@ void logText(const std::string& line) {
 void log(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    int n = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string line;
-    if (n > 0) {
-        std::vector<char> buffer(static_cast<size_t>(n) + 1);
-        std::vsnprintf(buffer.data(), buffer.size(), format, args);
-        line.assign(buffer.data(), static_cast<size_t>(n));
-    }
+    std::string line = formatTextV(format, args);
     va_end(args);
     logText(line);
 }

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/base/StringFormat.h"
 #include "engine/containers/Data.h"
 #include "engine/containers/Number.h"
 #include "engine/containers/PlistValue.h"
@@ -26,16 +27,7 @@ String* String::createWithData(const void* data, size_t size) {
 String* String::createWithFormat(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    int n = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text;
-    if (n > 0) {
-        std::vector<char> buf(static_cast<size_t>(n) + 1);
-        std::vsnprintf(buf.data(), buf.size(), format, args);
-        text.assign(buf.data(), static_cast<size_t>(n));
-    }
+    std::string text = formatTextV(format, args);
     va_end(args);
     return create(text);
 }

@@ -23,7 +23,7 @@ std::string replaceExtension(const std::string& path, const char* ext) {
 }
 
 // One frame of a sheet, in pixels.
-struct FrameSpec {
+struct FrameEntry {
     Rect rect;
     bool rotated = false;
     Point offset;
@@ -31,7 +31,7 @@ struct FrameSpec {
     std::vector<std::string> aliases;
 };
 
-bool readFrame(const PlistValue& d, int format, FrameSpec& f) {
+bool readFrame(const PlistValue& d, int format, FrameEntry& f) {
     switch (format) {
         case 0: {
             f.rect = Rect(d.get("x") ? d.get("x")->asFloat() : 0, d.get("y") ? d.get("y")->asFloat() : 0,
@@ -127,19 +127,19 @@ bool SpriteFrameCache::addSpriteFramesWithDictionary(const PlistValue& dict, Tex
         return false;
     }
     for (const auto& entry : *frames->dictPtr()) {
-        FrameSpec spec;
-        if (!readFrame(entry.second, format, spec)) {
+        FrameEntry parsed;
+        if (!readFrame(entry.second, format, parsed)) {
             log("SpriteFrameCache: frame %s of %s is malformed", entry.first.c_str(), sheet.c_str());
             continue;
         }
-        RefPtr<SpriteFrame> ref = SpriteFrame::makeWithPixels(texture, spec.rect, spec.rotated, spec.offset, spec.original);
+        RefPtr<SpriteFrame> ref = SpriteFrame::makeWithPixels(texture, parsed.rect, parsed.rotated, parsed.offset, parsed.original);
         SpriteFrame* frame = ref.get();
         addSpriteFrame(frame, entry.first);
         if (!sheet.empty()) {
             m_frameSheet[entry.first] = sheet;
             m_sheetFrames[sheet].push_back(entry.first);
         }
-        for (const std::string& alias : spec.aliases) {
+        for (const std::string& alias : parsed.aliases) {
             addSpriteFrame(frame, alias);
             if (!sheet.empty()) {
                 m_frameSheet[alias] = sheet;

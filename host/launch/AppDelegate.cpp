@@ -20,7 +20,7 @@
 #include "net/http/CommunicationManager.h"
 #include "net/http/JsonCommunicationTask.h"
 #include "net/logger/ClientLogger.h"
-#include "platform/sdk/PlatformToolShell.h"
+#include "host/PlatformTool.h"
 #include "platform/sdk/TvFileUtils.h"
 #include "platform/sdk/TvTessel.h"
 #include "settings/AppInformation.h"

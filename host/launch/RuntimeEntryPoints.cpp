@@ -12,7 +12,7 @@
 #include "host/bridge/TvLuaEngine.h"
 #include "host/launch/AppDelegate.h"
 #include "host/launch/LaunchEnvironment.h"
-#include "platform/sdk/PlatformToolShell.h"
+#include "host/PlatformTool.h"
 #include "platform/shell/ShellBridge.h"
 #include "settings/AppInformation.h"
 

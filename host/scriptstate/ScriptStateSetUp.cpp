@@ -4,7 +4,6 @@
 
 #include "engine/base/Log.h"
 #include "engine/script/ScriptEngine.h"
-#include "engine/script/bindings/GeometryBindings.h"
 #include "host/bridge/BridgeBindings.h"
 #include "host/bridge/TvLuaEngine.h"
 #include "host/constants/InitStaticIntBindings.h"
@@ -14,62 +13,31 @@
 #include "host/scriptstate/FrameworkConstants.h"
 #include "host/scriptstate/GlobalFunctions.h"
 #include "host/scriptstate/ScriptPrint.h"
-#include "host/scriptstate/ScriptStateFeatures.h"
-#if CORVEL_HAVE_TAVRIN_LOADER
-#include "host/loading/ScriptLoader.h"
-#endif
-#if CORVEL_HAVE_SCRIPT_MODULES
-#include "engine/script/modules/ScriptModules.h"
-#endif
-#if CORVEL_HAVE_NODE_BINDINGS
 #include "engine/script/bindings/EngineBindings.h"
-#endif
-#if CORVEL_HAVE_EVENT_BINDINGS && CORVEL_HAVE_NODE_BINDINGS
+#include "engine/script/modules/ScriptModules.h"
 #include "events/EventBindings.h"
-#endif
-#if CORVEL_HAVE_NODE_LOOK_BINDINGS && CORVEL_HAVE_NODE_BINDINGS
 #include "events/look/NodeLookBindings.h"
-#endif
-#if CORVEL_HAVE_TIMED_ACTION_BINDINGS && CORVEL_HAVE_NODE_BINDINGS
 #include "host/actions/TimedActionBindings.h"
-#endif
-#if CORVEL_HAVE_HTTP_BINDINGS
+#include "host/loading/ScriptLoader.h"
 #include "net/http/CommunicationManagerBindings.h"
-#endif
-#if CORVEL_HAVE_CLIENT_LOGGER_BINDINGS
 #include "net/logger/ClientLoggerBindings.h"
-#endif
 
 namespace corvel {
 
 namespace {
 
 void registerBindings(lua_State* L) {
-#if CORVEL_HAVE_NODE_BINDINGS
     engine::script::registerEngineBindings(L);
-#else
-    engine::script::registerGeometryBindings(L);
-#endif
-#if CORVEL_HAVE_NODE_LOOK_BINDINGS && CORVEL_HAVE_NODE_BINDINGS
     // Adds to the engine's Node and Sprite: after them.
     tavrin::registerNodeLookBindings(L);
-#endif
     tavrin::registerBridgeBindings(L);
-#if CORVEL_HAVE_TIMED_ACTION_BINDINGS && CORVEL_HAVE_NODE_BINDINGS
     // Derive from the engine's interval action: after it.
     tavrin::registerTimedActionBindings(L);
-#endif
-#if CORVEL_HAVE_EVENT_BINDINGS && CORVEL_HAVE_NODE_BINDINGS
     tavrin::registerEventBindings(L);
-#endif
     tavrin::registerInitStaticIntBindings(L);
     registerFrameworkClassBindings(L);
-#if CORVEL_HAVE_HTTP_BINDINGS
     registerCommunicationManagerBindings(L);
-#endif
-#if CORVEL_HAVE_CLIENT_LOGGER_BINDINGS
     registerClientLoggerBindings(L);
-#endif
     registerGlobalFunctions(L);
     registerFrameworkConstants(L);
 }
@@ -85,22 +53,9 @@ void openModule(engine::ScriptEngine& engine, const char* name) {
 }
 
 void openModules(engine::ScriptEngine& engine) {
-#if CORVEL_HAVE_SCRIPT_MODULES
     engine::script::openScriptModules(engine.getLuaState());
     openModule(engine, "cjson");
     openModule(engine, "sqlite3");
-#else
-    (void)&openModule;
-    engine::log("script state: cjson and sqlite3 are not linked in this build");
-#endif
-}
-
-void installLoader(lua_State* L) {
-#if CORVEL_HAVE_TAVRIN_LOADER
-    installTavrinLoader(L);
-#else
-    engine::log("script state: loader_Tavrin is not linked in this build");
-#endif
 }
 
 }  // namespace
@@ -132,7 +87,7 @@ void setUpScriptState(engine::ScriptEngine& engine, const ScriptStateStepObserve
     lua_register(L, "print", &lua_print);
     done(ScriptStateStep::kPrint);
 
-    installLoader(L);
+    installTavrinLoader(L);
     done(ScriptStateStep::kLoader);
 
     // 8. WebSocket bindings come with the socket.io client.

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/loading/PlatformTool.h"
+#include "host/PlatformTool.h"
 #include "settings/AppInformation.h"
 
 namespace TaskSecurity {

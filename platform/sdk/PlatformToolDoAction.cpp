@@ -1,4 +1,4 @@
-#include "platform/sdk/PlatformToolShell.h"
+#include "host/PlatformTool.h"
 
 #include "platform/shell/ShellBridge.h"
 

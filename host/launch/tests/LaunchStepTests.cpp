@@ -20,7 +20,7 @@
 #include "engine/files/FileUtils.h"
 #include "host/launch/AppDelegate.h"
 #include "host/launch/RuntimeEntryPoints.h"
-#include "platform/sdk/PlatformToolShell.h"
+#include "host/PlatformTool.h"
 #include "platform/shell/HostCallbacks.h"
 #include "platform/shell/desktop/DesktopShellBridge.h"
 #include "settings/AppInformation.h"

@@ -12,7 +12,6 @@
 #include "engine/script/ScriptEngine.h"
 #include "host/bridge/TvLuaEngine.h"
 #include "host/scriptstate/ScriptPrint.h"
-#include "host/scriptstate/ScriptStateFeatures.h"
 #include "host/scriptstate/ScriptStateSetUp.h"
 
 namespace {
@@ -60,11 +59,9 @@ TEST_F(ScriptStateTest, StepsHappenInOrderAsSeenFromAScript) {
          "and type(TvTessel) == 'table'",
          true},
         {ScriptStateStep::kAppModule, "DOWNLOAD_RETRY_DOWNLOADER == 107 and type(app) == 'table'", true},
-        {ScriptStateStep::kModules, "type(cjson) == 'table' and type(sqlite3) == 'table'",
-         CORVEL_HAVE_SCRIPT_MODULES == 1},
+        {ScriptStateStep::kModules, "type(cjson) == 'table' and type(sqlite3) == 'table'", true},
         {ScriptStateStep::kPrint, "print ~= originalPrint", true},
-        {ScriptStateStep::kLoader, "#package.loaders == 5 and package.loaders[2] ~= originalLoaders[2]",
-         CORVEL_HAVE_TAVRIN_LOADER == 1},
+        {ScriptStateStep::kLoader, "#package.loaders == 5 and package.loaders[2] ~= originalLoaders[2]", true},
     };
     ASSERT_EQ(luaL_dostring(L(), "originalPrint = print originalLoaders = { unpack(package.loaders) }"), 0);
 
@@ -135,7 +132,6 @@ TEST_F(ScriptStateTest, PrintDiscardsUnlessSwitchedToStandardOutput) {
 
 namespace {
 
-#if CORVEL_HAVE_NODE_BINDINGS
 // The whole chain a game uses: a script hands an object and its method to
 // a native action, the engine runs it, the reference bridge calls the
 // method on the object, and both references go back when the action does.
@@ -162,6 +158,5 @@ TEST_F(ScriptStateTest, AScriptActionCallsItsMethodThroughTheReferenceBridge) {
     EXPECT_TRUE(errors.empty()) << errors.front();
     ASSERT_EQ(luaL_dostring(L(), "node:release()"), 0) << lua_tostring(L(), -1);
 }
-#endif
 
 }  // namespace

@@ -25,7 +25,7 @@
 #include "platform/jni/JniHelper.h"
 #include "platform/jni/JniShellBridge.h"
 #include "platform/jni/tests/JvmFixture.h"
-#include "platform/sdk/PlatformToolShell.h"
+#include "host/PlatformTool.h"
 #include "platform/sdk/TvAlertView.h"
 #include "platform/sdk/TvInputBox.h"
 #include "platform/sdk/TvMBProgressHUD.h"

@@ -11,7 +11,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "platform/jni/JniShellBridge.h"
 #include "platform/jni/tests/JvmFixture.h"
-#include "platform/sdk/PlatformToolShell.h"
+#include "host/PlatformTool.h"
 #include "platform/sdk/TvAlertView.h"
 #include "platform/sdk/TvInputBox.h"
 #include "platform/sdk/TvMBProgressHUD.h"

@@ -9,7 +9,7 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
-#include "platform/sdk/PlatformToolShell.h"
+#include "host/PlatformTool.h"
 #include "platform/sdk/TvAlertView.h"
 #include "platform/sdk/TvInputBox.h"
 #include "platform/sdk/TvMBProgressHUD.h"

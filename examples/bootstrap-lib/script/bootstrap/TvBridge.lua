@@ -31,25 +31,49 @@ local TvBridge = {}
 
 local NO_TARGET = 1000
 
-local functions, functionIds, functionHolds = {}, {}, {}
-local lastFunctionId = 0
-
-local targets, targetIds, targetHolds = {}, {}, {}
-local lastTargetId = NO_TARGET
+local fullPaths = {}
+local fullPathResolver = nil
+local backgroundListeners, activeListeners = {}, {}
 
 local events = {}
 local lastEventId = 0
 local eventCount = 0
 
-local fullPaths = {}
-local fullPathResolver = nil
-local backgroundListeners, activeListeners = {}, {}
-
-local function nextId(last)
-    local id = last + 1
-    if id == NO_TARGET then id = id + 1 end
-    return id
+-- A counted registry: the same value keeps its id, each hold is dropped
+-- once, and a value is forgotten when its last hold goes. Ids start after
+-- `last` and never take NO_TARGET.
+local function newRegistry(last)
+    local values, ids, holds = {}, {}, {}
+    local registry = { values = values }
+    function registry.hold(value)
+        local id = ids[value]
+        if id then
+            holds[id] = holds[id] + 1
+            return id
+        end
+        last = last + 1
+        if last == NO_TARGET then last = last + 1 end
+        values[last], ids[value], holds[last] = value, last, 1
+        return last
+    end
+    -- Returns the holds left (0 once the value is forgotten or unknown).
+    function registry.drop(id)
+        local held = holds[id]
+        if not held then return 0 end
+        if held > 1 then
+            holds[id] = held - 1
+            return held - 1
+        end
+        ids[values[id]] = nil
+        values[id], holds[id] = nil, nil
+        return 0
+    end
+    return registry
 end
+
+local functionRegistry = newRegistry(0)
+local targetRegistry = newRegistry(NO_TARGET)
+local functions, targets = functionRegistry.values, targetRegistry.values
 
 -- ---- Registry ---------------------------------------------------------------
 
@@ -57,54 +81,17 @@ function registerTvLuaFunction(fn)
     if type(fn) ~= "function" then
         error("registerTvLuaFunction: a function is expected, got " .. type(fn), 2)
     end
-    local id = functionIds[fn]
-    if id then
-        functionHolds[id] = functionHolds[id] + 1
-        return id
-    end
-    lastFunctionId = nextId(lastFunctionId)
-    id = lastFunctionId
-    functions[id], functionIds[fn], functionHolds[id] = fn, id, 1
-    return id
+    return functionRegistry.hold(fn)
 end
 
--- Returns the holds left (0 once the function is forgotten or unknown).
-function unRegisterTvLuaFunction(id)
-    local holds = functionHolds[id]
-    if not holds then return 0 end
-    if holds > 1 then
-        functionHolds[id] = holds - 1
-        return holds - 1
-    end
-    functionIds[functions[id]] = nil
-    functions[id], functionHolds[id] = nil, nil
-    return 0
-end
+function unRegisterTvLuaFunction(id) return functionRegistry.drop(id) end
 
 function registerTvLuaFunctionTarget(target)
     if target == nil or type(target) == "number" then return NO_TARGET end
-    local id = targetIds[target]
-    if id then
-        targetHolds[id] = targetHolds[id] + 1
-        return id
-    end
-    lastTargetId = nextId(lastTargetId)
-    id = lastTargetId
-    targets[id], targetIds[target], targetHolds[id] = target, id, 1
-    return id
+    return targetRegistry.hold(target)
 end
 
-function unRegisterTvLuaFunctionTarget(id)
-    local holds = targetHolds[id]
-    if not holds then return 0 end
-    if holds > 1 then
-        targetHolds[id] = holds - 1
-        return holds - 1
-    end
-    targetIds[targets[id]] = nil
-    targets[id], targetHolds[id] = nil, nil
-    return 0
-end
+function unRegisterTvLuaFunctionTarget(id) return targetRegistry.drop(id) end
 
 -- nil is "no event" (0): nothing to keep, nothing to release later.
 function registerTvLuaEvent(event)
