@@ -1,18 +1,50 @@
-# corvel_sources(file...) adds module sources to the runtime.
-function(corvel_sources)
-    target_sources(corvel_objects PRIVATE ${ARGN})
+# corvel_module(NAME [DEPENDS module...]) makes the library of a top-level
+# module, corvel_NAME, linked to the libraries of the modules it declares.
+# The directory it is called in (and its subdirectories) add their sources
+# to it with corvel_sources and their tests with corvel_test. The declared
+# dependencies are what scripts/check-layers holds the include lines to.
+function(corvel_module name)
+    cmake_parse_arguments(M "" "" "DEPENDS" ${ARGN})
+    set(target corvel_${name})
+    add_library(${target} STATIC)
+    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+    target_link_libraries(${target} PUBLIC corvel_deps)
+    foreach(dep ${M_DEPENDS})
+        if(NOT TARGET corvel_${dep})
+            message(FATAL_ERROR "module ${name} depends on ${dep}, which is not configured before it")
+        endif()
+        target_link_libraries(${target} PUBLIC corvel_${dep})
+    endforeach()
+    # Hidden by default: only what is marked for export (the JNI entries)
+    # leaves the shared library.
+    set_target_properties(${target} PROPERTIES C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON)
+    set_property(GLOBAL APPEND PROPERTY CORVEL_MODULE_TARGETS ${target})
+    set(CORVEL_MODULE ${name} PARENT_SCOPE)
 endfunction()
 
-# corvel_test(NAME src... [LABELS l...] [TIMEOUT s] [ENVIRONMENT VAR=value...])
-# builds a GoogleTest program linked with the static runtime and registers
-# its cases with CTest.
+# corvel_sources(file...) adds sources to the module being configured.
+function(corvel_sources)
+    if(NOT CORVEL_MODULE)
+        message(FATAL_ERROR "corvel_sources outside a module (call corvel_module first)")
+    endif()
+    target_sources(corvel_${CORVEL_MODULE} PRIVATE ${ARGN})
+endfunction()
+
+# corvel_test(NAME src... [LINKS target...] [LABELS l...] [TIMEOUT s]
+#             [ENVIRONMENT VAR=value...])
+# builds a GoogleTest program linked with its module's library (and the
+# LINKS targets) and registers its cases with CTest.
 function(corvel_test name)
-    cmake_parse_arguments(T "" "TIMEOUT" "LABELS;ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(T "" "TIMEOUT" "LABELS;ENVIRONMENT;LINKS" ${ARGN})
     if(NOT CORVEL_TESTS)
         return()
     endif()
     add_executable(${name} ${T_UNPARSED_ARGUMENTS})
-    target_link_libraries(${name} PRIVATE corvel_static GTest::gtest GTest::gtest_main)
+    if(CORVEL_MODULE)
+        target_link_libraries(${name} PRIVATE corvel_${CORVEL_MODULE})
+    endif()
+    target_link_libraries(${name} PRIVATE ${T_LINKS} corvel_test_support GTest::gtest GTest::gtest_main)
     target_compile_definitions(${name} PRIVATE CORVEL_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
         CORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" CORVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
     if(NOT T_TIMEOUT)

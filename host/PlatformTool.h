@@ -2,8 +2,8 @@
 // PlatformTool: digest and encoding helpers shared by scripts, the asset
 // loader and the HTTP task queue, and the shell's platform action. The
 // encoding operations are pure and thread-safe; md5file and md5filecoded use
-// the settings store (rendering thread). doAction is defined with the SDK
-// bridge (platform/sdk).
+// the settings store (rendering thread). doAction reaches the shell through
+// the handler the start-up installs (the SDK bridge's).
 
 #include <cstddef>
 #include <string>
@@ -43,4 +43,9 @@ public:
     // The shell's doPlatformAction answer to a JSON request, or "FAIL" when
     // the shell has no such method or answers null.
     static std::string doAction(const std::string& json);
+
+    // The shell's answer to doAction; with none installed every action
+    // answers "FAIL". Install before the game starts (not thread-safe).
+    using ActionHandler = std::string (*)(const std::string& json);
+    static void setActionHandler(ActionHandler handler);
 };

@@ -16,6 +16,8 @@
 
 namespace engine {
 
+class RenderContext;
+
 enum class ResolutionPolicy {
     EXACT_FIT,     // stretch: scaleX = frameW / designW, scaleY = frameH / designH
     NO_BORDER,     // fill: scale = max(frameW / designW, frameH / designH), overflow cropped
@@ -39,6 +41,12 @@ public:
     virtual void end() {}
     // Shows or hides the soft keyboard. Empty here.
     virtual void setIMEKeyboardState(bool open) {}
+    // Installs the view's own text-entry dialog (a desktop window's, a
+    // headless view's answered by replay); false when the view has none and
+    // the platform shell's dialog serves.
+    virtual bool installTextEntryDialog() { return false; }
+    // What the director draws with in this view's GL context (null: none).
+    virtual RenderContext* getRenderContext() { return nullptr; }
 
     // ---- Sizes and the design resolution -----------------------------
     const Size& getFrameSize() const { return m_frameSize; }

@@ -31,7 +31,7 @@ GLViewHeadless::~GLViewHeadless() {
 
 void GLViewHeadless::setIMEKeyboardState(bool open) { m_keyboard.setShown(open, getVisibleOrigin(), getVisibleSize()); }
 
-void GLViewHeadless::installTextEntryDialog() {
+bool GLViewHeadless::installTextEntryDialog() {
     m_dialogInstalled = true;
     setTextEntryDialogHandler([this](const TextEntryRequest& request, TextEntryCallback done) {
         if (m_dialogOpen && m_dialogDone) {
@@ -43,6 +43,7 @@ void GLViewHeadless::installTextEntryDialog() {
         m_dialog = request;
         m_dialogDone = std::move(done);
     });
+    return true;
 }
 
 void GLViewHeadless::queueTextEntryAnswer(const std::string& text) { m_answers.push_back(text); }

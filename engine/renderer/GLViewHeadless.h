@@ -38,7 +38,7 @@ public:
     // type, the answers are scripted: each open dialog takes the next
     // queued answer at the start of a frame (as a real dialog answers in a
     // later frame); with none queued it stays open until one is.
-    void installTextEntryDialog();
+    bool installTextEntryDialog() override;
     void queueTextEntryAnswer(const std::string& text);
     bool isTextEntryDialogOpen() const { return m_dialogOpen; }
     const TextEntryRequest& getTextEntryRequest() const { return m_dialog; }
@@ -46,7 +46,7 @@ public:
     void setScissorEnabled(bool enabled) override;
     void setClearColor(const Color4F& c) { m_clearColor = c; }
 
-    RenderContext* getRenderContext() { return &m_renderContext; }
+    RenderContext* getRenderContext() override { return &m_renderContext; }
     HeadlessGLContext& getGLContext() { return m_context; }
     long getSwapCount() const { return m_swapCount; }
 

@@ -18,7 +18,7 @@ public:
     void endFrame() override { m_renderContext.endFrame(); }
     void setScissorEnabled(bool enabled) override;
 
-    RenderContext* getRenderContext() { return &m_renderContext; }
+    RenderContext* getRenderContext() override { return &m_renderContext; }
     void setClearColor(const Color4F& c) { m_clearColor = c; }
 
 protected:

@@ -1,8 +1,15 @@
-#include "host/PlatformTool.h"
+#include "platform/sdk/PlatformToolDoAction.h"
 
+#include "host/PlatformTool.h"
 #include "platform/shell/ShellBridge.h"
 
-std::string PlatformTool::doAction(const std::string& json) {
-    corvel::ShellAnswer answer = corvel::shellBridge()->doPlatformAction(json);
+namespace corvel {
+
+std::string shellPlatformAction(const std::string& json) {
+    ShellAnswer answer = shellBridge()->doPlatformAction(json);
     return answer.hasText() ? answer.text : std::string("FAIL");
 }
+
+void installShellPlatformAction() { PlatformTool::setActionHandler(&shellPlatformAction); }
+
+}  // namespace corvel

@@ -116,7 +116,7 @@ void GLViewSDL::setIMEKeyboardState(bool open) {
     m_keyboard.setShown(open, getVisibleOrigin(), getVisibleSize());
 }
 
-void GLViewSDL::installTextEntryDialog() {
+bool GLViewSDL::installTextEntryDialog() {
     m_dialogInstalled = true;
     setTextEntryDialogHandler([this](const TextEntryRequest& request, TextEntryCallback done) {
         if (m_dialogOpen) finishDialog(false);  // one dialog at a time
@@ -127,6 +127,7 @@ void GLViewSDL::installTextEntryDialog() {
         SDL_StartTextInput();
         updateTitle();
     });
+    return true;
 }
 
 void GLViewSDL::updateTitle() {

@@ -34,12 +34,12 @@ public:
     bool pollEvents();
     bool isClosed() const { return m_closed; }
 
-    RenderContext* getRenderContext() { return &m_renderContext; }
+    RenderContext* getRenderContext() override { return &m_renderContext; }
     // Writes the last drawn frame (the back buffer before the swap) as PNG.
     bool saveScreenshot(const std::string& path);
     void setClearColor(const Color4F& c) { m_clearColor = c; }
     // Makes this window the text-entry dialog of the process.
-    void installTextEntryDialog();
+    bool installTextEntryDialog() override;
 
 protected:
     GLViewSDL() = default;

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/desktop/tests/CorvelProcess.h"
+#include "testsupport/CorvelProcess.h"
 
 namespace fs = std::filesystem;
 

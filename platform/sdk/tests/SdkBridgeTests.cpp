@@ -10,6 +10,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "host/PlatformTool.h"
+#include "platform/sdk/PlatformToolDoAction.h"
 #include "platform/sdk/TvAlertView.h"
 #include "platform/sdk/TvInputBox.h"
 #include "platform/sdk/TvMBProgressHUD.h"
@@ -152,6 +153,9 @@ TEST_F(SdkBridgeTest, PlatformActionFallsBackToFail) {
         R"({"platform_actions": {"Pay": "{\"ok\":1}", "Broken": null}})", error);
     ASSERT_TRUE(answers);
     corvel::setShellBridge(answers);
+    PlatformTool::setActionHandler(nullptr);
+    EXPECT_EQ(PlatformTool::doAction("{\"action\":\"Pay\"}"), "FAIL");  // no shell installed yet
+    corvel::installShellPlatformAction();
     EXPECT_EQ(PlatformTool::doAction("{\"action\":\"Pay\"}"), "{\"ok\":1}");
     EXPECT_EQ(PlatformTool::doAction("{\"action\":\"Broken\"}"), "FAIL");
 }
