@@ -18,3 +18,9 @@ add_library(corvel_deps INTERFACE)
 target_include_directories(corvel_deps INTERFACE ${TOLUA_INCLUDE_DIR} ${RAPIDJSON_INCLUDE_DIR} /usr/include/lua5.1)
 target_link_libraries(corvel_deps INTERFACE
     ${TOLUA_LIBRARY} ${LUA_CJSON_LIBRARY} PkgConfig::DEP ${B64_LIBRARY} Threads::Threads ${CMAKE_DL_LIBS})
+
+# Test servers, the layer check and the tools' scripts run on Debian's Python.
+find_program(CORVEL_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(NOT CORVEL_PYTHON3)
+    find_program(CORVEL_PYTHON3 NAMES python3 REQUIRED)
+endif()

@@ -30,7 +30,14 @@ std::vector<engine::TouchInput> toEngineTouches(const std::vector<TouchPoint>& t
     return out;
 }
 
+StartOptions& rendererStartOptions() {
+    static auto* options = new StartOptions();  // lives for the process
+    return *options;
+}
+
 }  // namespace
+
+void setRendererStartOptions(StartOptions options) { rendererStartOptions() = std::move(options); }
 
 void rendererInit(int width, int height) {
     engine::Director* director = engine::Director::getInstance();
@@ -45,7 +52,7 @@ void rendererInit(int width, int height) {
         PlatformTool::doAction("{\"action\":\"BasePlatformToolShowLoading\",\"style\":0}");
         return;
     }
-    StartOptions options;
+    StartOptions options = rendererStartOptions();
     options.glView = engine::GLViewShellContext::create(width, height);
     startGame(options);
 }

@@ -38,9 +38,8 @@
 #include "events/dispatch/TvBaseEventDispatcher.h"
 #include "events/dispatch/TvEvent.h"
 #include "host/constants/EventTypes.h"
-#include "app/launch/LaunchEnvironment.h"
+#include "app/launch/StartGame.h"
 #include "app/launch/RuntimeEntryPoints.h"
-#include "app/scriptstate/ScriptStateSetUp.h"
 #include "net/NetworkReports.h"
 #include "net/http/TaskSecurity.h"
 #include "net/testing/TestServers.h"
@@ -165,20 +164,20 @@ Launch& launched() {
             ADD_FAILURE() << "no headless GL context: " << l->gl.lastError();
             return l;
         }
-        LaunchEnvironment& env = LaunchEnvironment::get();
-        env.setUpScriptState = [l](engine::ScriptEngine& engine) {
+        corvel::StartOptions options;
+        options.observeStep = [l](corvel::LaunchStep step) {
             AppInformation* info = AppInformation::getInstance();
-            l->atScriptStateSetUp = {info->getValue("device_id").empty() ? "no device id" : "device id",
-                                     info->strGL_VENDOR.empty() ? "no GL strings" : "GL strings",
-                                     info->originScreenWidth == 0 ? "no design size" : "design size"};
-            corvel::setUpScriptState(engine);
+            if (step == corvel::LaunchStep::kBeforeScriptState) {
+                l->atScriptStateSetUp = {info->getValue("device_id").empty() ? "no device id" : "device id",
+                                         info->strGL_VENDOR.empty() ? "no GL strings" : "GL strings",
+                                         info->originScreenWidth == 0 ? "no design size" : "design size"};
+            } else {
+                l->atSettingsInit = {info->getValue("external_asset_path").empty() ? "no asset path" : "asset path",
+                                     info->settingDatabase() ? "database open" : "no database"};
+            }
         };
-        env.beforeSettingsInit = [l] {
-            AppInformation* info = AppInformation::getInstance();
-            l->atSettingsInit = {info->getValue("external_asset_path").empty() ? "no asset path" : "asset path",
-                                 info->settingDatabase() ? "database open" : "no database"};
-        };
-        env.firstScript = kFirstScript;
+        options.firstScript = kFirstScript;
+        corvel::setRendererStartOptions(options);
 
         corvel::installRuntimeEntryPoints();
         corvel::hostEntryPoints()->rendererInit(kFrameWidth, kFrameHeight);
@@ -290,7 +289,7 @@ TEST(LaunchSequence, FirstInitRunsTheLaunchInOrder) {
     // The phone-sized frame: design size, scale factor 2, the origin fields.
     engine::Director* director = engine::Director::getInstance();
     ASSERT_NE(director->getOpenGLView(), nullptr);
-    EXPECT_EQ(director->getOpenGLView(), LaunchEnvironment::get().glView);
+    ASSERT_NE(corvel::runningGame(), nullptr);
     EXPECT_EQ(director->getFrameSize().width, kFrameWidth);
     EXPECT_EQ(director->getFrameSize().height, kFrameHeight);
     EXPECT_EQ(director->getWinSize().width, 320);
