@@ -1,7 +1,7 @@
 #pragma once
 // Actions with a duration. step(dt) advances the elapsed time (the first
-// step after start only starts the clock, as in the common 2D engines: a
-// 1 s action started during a frame ends 1 s after the following frame)
+// step after start only starts the clock, so a 1 s action started during
+// a frame ends 1 s after the following frame, whatever that frame's dt)
 // and calls update(min(1, elapsed / duration)); the action is done once
 // elapsed >= duration, having received update(1) — exact end values.
 

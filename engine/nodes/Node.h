@@ -9,17 +9,15 @@
 // is the point placed at `position` in the parent's space and the pivot of
 // scale and rotation.
 //
-// Rotation X and Y (the way skew is rendered, as in the common 2D engines
-// and the animation tool's skew x / skew y): the node's y axis is rotated
-// clockwise by rotationX and its x axis clockwise by rotationY. With
-// rotationX == rotationY == r this is a plain rotation by r. setRotation(r)
-// sets both.
+// Rotation X and Y (the way skew is rendered, matching the animation tool's
+// skew x / skew y): the node's y axis is rotated clockwise by rotationX and
+// its x axis clockwise by rotationY. With rotationX == rotationY == r this
+// is a plain rotation by r. setRotation(r) sets both.
 //
-// Extension points for later Parts (3.2 touch flags and hit operations,
-// 3.3 look properties): the virtual visit hooks onBeforeVisit /
-// onAfterVisit, the childAttached hook of addChild, the virtual
-// opacity/colour operations, and the Node::visit/draw split. Subclasses
-// add their own fields; nothing here needs to be renamed for them.
+// Extension points for subclasses (clipping, touch routing, look effects):
+// the virtual visit hooks onBeforeVisit / onAfterVisit, the childAttached
+// hook of addChild, the virtual property getters and opacity/colour
+// operations, and the Node::visit/draw split.
 
 #include <climits>
 #include <cstdint>
@@ -79,18 +77,28 @@ public:
     static long liveNodeCount();
 
     // ---- Transform properties ----------------------------------------
+    // Position, content size and scale have virtual getters, so that a
+    // subclass can answer logical values that differ from the stored ones
+    // it draws with (overriding the matching setters to convert back).
+    // Whatever reads one of them to change it — the one-coordinate and
+    // one-axis setters, the actions — reads it through these getters.
     virtual void setPosition(const Point& position);
     void setPosition(float x, float y) { setPosition(Point(x, y)); }
-    const Point& getPosition() const { return m_position; }
-    void getPosition(float* x, float* y) const { *x = m_position.x; *y = m_position.y; }
-    void setPositionX(float x) { setPosition(Point(x, m_position.y)); }
-    void setPositionY(float y) { setPosition(Point(m_position.x, y)); }
-    float getPositionX() const { return m_position.x; }
-    float getPositionY() const { return m_position.y; }
+    virtual Point getPosition() const { return m_position; }
+    void getPosition(float* x, float* y) const {
+        const Point p = getPosition();
+        *x = p.x;
+        *y = p.y;
+    }
+    // Each keeps the other coordinate as the getters answer it.
+    void setPositionX(float x) { setPosition(Point(x, getPositionY())); }
+    void setPositionY(float y) { setPosition(Point(getPositionX(), y)); }
+    virtual float getPositionX() const { return getPosition().x; }
+    virtual float getPositionY() const { return getPosition().y; }
 
     virtual void setContentSize(const Size& size);
     void setContentSize(float w, float h) { setContentSize(Size(w, h)); }
-    const Size& getContentSize() const { return m_contentSize; }
+    virtual Size getContentSize() const { return m_contentSize; }
 
     // Anchor in fractions of the content size ((0.5, 0.5) is the centre).
     virtual void setAnchorPoint(const Point& anchor);
@@ -108,9 +116,9 @@ public:
     virtual void setScaleY(float scaleY);
     virtual void setScale(float scale);            // both
     void setScale(float scaleX, float scaleY) { setScaleX(scaleX); setScaleY(scaleY); }
-    float getScaleX() const { return m_scaleX; }
-    float getScaleY() const { return m_scaleY; }
-    float getScale() const { return m_scaleX; }   // the X scale when they differ
+    virtual float getScaleX() const { return m_scaleX; }
+    virtual float getScaleY() const { return m_scaleY; }
+    virtual float getScale() const { return getScaleX(); }  // the X scale when they differ
 
     virtual void setRotation(float degrees);      // sets rotation X and Y
     virtual void setRotationX(float degrees);
@@ -193,7 +201,7 @@ public:
     const AffineTransform& getParentToNodeTransform() const;
     const AffineTransform& getNodeToWorldTransform() const;
     const AffineTransform& getWorldToNodeTransform() const;
-    // cocos-style short names.
+    // Short names of the same transforms, kept for scripts that use them.
     AffineTransform nodeToParentTransform() const { return getNodeToParentTransform(); }
     AffineTransform parentToNodeTransform() const { return getParentToNodeTransform(); }
     AffineTransform nodeToWorldTransform() const { return getNodeToWorldTransform(); }
@@ -252,7 +260,8 @@ public:
     virtual void setCascadeColorEnabled(bool enabled);
 
     // ---- Look extensions: colour offset, saturation, blend mode ----------
-    // Defined with the drawing pass's substitute programs (events/look).
+    // The cascades are in NodeLook.cpp, the drawing pass's substitute
+    // programs in LookPass.cpp.
     // Opacity as a fraction: setAlpha(a) sets a x 255 truncated (clamped
     // to 0..1 first); getAlpha() is opacity / 255.
     void setAlpha(float alpha);

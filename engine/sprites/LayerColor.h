@@ -16,8 +16,8 @@ public:
     virtual bool initWithColor(const Color4B& color, float width, float height);
     bool initWithColor(const Color4B& color);
 
-    void changeWidth(float w) { setContentSize(Size(w, m_contentSize.height)); }
-    void changeHeight(float h) { setContentSize(Size(m_contentSize.width, h)); }
+    void changeWidth(float w) { setContentSize(Size(w, getContentSize().height)); }
+    void changeHeight(float h) { setContentSize(Size(getContentSize().width, h)); }
     void changeWidthAndHeight(float w, float h) { setContentSize(Size(w, h)); }
 
     void setBlendFunc(const BlendFunc& blend) { m_blendFunc = blend; }

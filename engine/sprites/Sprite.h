@@ -84,7 +84,7 @@ public:
 
     void draw(RenderContext* context, const AffineTransform& nodeToWorld) override;
 
-    // ---- Look extensions (defined with the substitute programs) -------
+    // ---- Look extensions (SpriteLook.cpp) ------------------------------
     // Blend function from the blend mode and the texture's premultiplied
     // alpha; recomputed when the cascaded mode changes.
     void updateBlendMode() override;

@@ -8,7 +8,7 @@
 
 #include "engine/nodes/Node.h"
 #include "engine/renderer/GLProgram.h"
-#include "events/look/LookPrograms.h"
+#include "engine/renderer/LookPrograms.h"
 
 namespace engine {
 
@@ -60,10 +60,10 @@ void Node::endLookPass(bool setShaderType) {
 
 GLProgram* Node::getCustomShaderProgram() {
     switch (NodeShaderType) {
-        case kNodeShaderSaturation: return tavrin::lookProgram(tavrin::LookProgram::kSaturation);
-        case kNodeShaderColorOffset: return tavrin::lookProgram(tavrin::LookProgram::kColorOffset);
-        case kNodeShaderBlur: return tavrin::lookProgram(tavrin::LookProgram::kBlur);
-        case kNodeShaderTransparency: return tavrin::lookProgram(tavrin::LookProgram::kTransparency);
+        case kNodeShaderSaturation: return lookProgram(LookProgram::kSaturation);
+        case kNodeShaderColorOffset: return lookProgram(LookProgram::kColorOffset);
+        case kNodeShaderBlur: return lookProgram(LookProgram::kBlur);
+        case kNodeShaderTransparency: return lookProgram(LookProgram::kTransparency);
         default: return nullptr;
     }
 }

@@ -3,9 +3,9 @@
 // and the uniforms of the pass's mode.
 
 #include "engine/renderer/GLProgram.h"
+#include "engine/renderer/LookPrograms.h"
+#include "engine/sprites/BlendTable.h"
 #include "engine/sprites/Sprite.h"
-#include "events/look/BlendTable.h"
-#include "events/look/LookPrograms.h"
 
 namespace engine {
 
@@ -34,15 +34,14 @@ UniformValue uniform(GLProgram* program, const char* name, const Color3B& c) {
 // for two-half textures, the pre-alpha offset for premultiplied ones.
 GLProgram* substituteFor(const Texture2D* texture) {
     const bool etc = texture && texture->isETC();
-    using tavrin::LookProgram;
     switch (NodeShaderType) {
         case kNodeShaderSaturation:
-            return tavrin::lookProgram(etc ? LookProgram::kSaturationETC : LookProgram::kSaturation);
+            return lookProgram(etc ? LookProgram::kSaturationETC : LookProgram::kSaturation);
         case kNodeShaderColorOffset:
             if (texture && texture->hasPremultipliedAlpha())
-                return tavrin::lookProgram(etc ? LookProgram::kColorOffsetPreAlphaETC
+                return lookProgram(etc ? LookProgram::kColorOffsetPreAlphaETC
                                                : LookProgram::kColorOffsetPreAlpha);
-            return tavrin::lookProgram(etc ? LookProgram::kColorOffsetETC : LookProgram::kColorOffset);
+            return lookProgram(etc ? LookProgram::kColorOffsetETC : LookProgram::kColorOffset);
         default:
             return nullptr;
     }
@@ -52,11 +51,11 @@ GLProgram* substituteFor(const Texture2D* texture) {
 bool appendModeUniforms(const Node& node, GLProgram* program, std::vector<UniformValue>& out) {
     switch (NodeShaderType) {
         case kNodeShaderColorOffset:
-            out.push_back(uniform(program, tavrin::kUniformColorOffset, node.getDisplayedColorOffset()));
-            out.push_back(uniform(program, tavrin::kUniformColorTransform, node.getDisplayedColor()));
+            out.push_back(uniform(program, kUniformColorOffset, node.getDisplayedColorOffset()));
+            out.push_back(uniform(program, kUniformColorTransform, node.getDisplayedColor()));
             return true;
         case kNodeShaderSaturation:
-            out.push_back(uniform(program, tavrin::kUniformSaturation, node.getDisplayedSaturation()));
+            out.push_back(uniform(program, kUniformSaturation, node.getDisplayedSaturation()));
             return true;
         default:
             return false;
@@ -71,7 +70,7 @@ void Sprite::updateBlendMode() {
 
 void Sprite::updateBlendFunc() {
     const bool premultiplied = m_texture && m_texture->hasPremultipliedAlpha();
-    m_blendFunc = tavrin::blendFuncForMode(m_blendMode, premultiplied);
+    m_blendFunc = blendFuncForMode(m_blendMode, premultiplied);
     m_opacityModifyRGB = premultiplied;
     m_appliedBlendMode = m_blendMode;
 }
@@ -80,7 +79,7 @@ GLProgram* Sprite::getCustomShaderProgram() { return substituteFor(m_texture.get
 
 void Sprite::setBlur(bool blur) {
     if (!blur || m_bBlurred) return;
-    GLProgram* program = tavrin::lookProgram(tavrin::LookProgram::kBlur);
+    GLProgram* program = lookProgram(LookProgram::kBlur);
     if (!program) return;
     m_bBlurred = true;
     setShaderProgram(program);
@@ -89,7 +88,7 @@ void Sprite::setBlur(bool blur) {
 void Sprite::setTransparency(int direction, float percent) {
     m_nTransparencyDirection = direction;
     m_fTransparencyPercent = percent == 0 ? kDefaultTransparencyPercent : percent;
-    if (GLProgram* program = tavrin::lookProgram(tavrin::LookProgram::kTransparency)) setShaderProgram(program);
+    if (GLProgram* program = lookProgram(LookProgram::kTransparency)) setShaderProgram(program);
 }
 
 bool Sprite::lookUniforms(std::vector<UniformValue>& out) {
@@ -101,8 +100,8 @@ bool Sprite::lookUniforms(std::vector<UniformValue>& out) {
     }
     if (m_nTransparencyDirection == -1) return false;
     out = m_uniforms;
-    out.push_back(uniform(program, tavrin::kUniformTargetDirection, float(m_nTransparencyDirection)));
-    out.push_back(uniform(program, tavrin::kUniformTargetPercent, m_fTransparencyPercent));
+    out.push_back(uniform(program, kUniformTargetDirection, float(m_nTransparencyDirection)));
+    out.push_back(uniform(program, kUniformTargetPercent, m_fTransparencyPercent));
     return true;
 }
 

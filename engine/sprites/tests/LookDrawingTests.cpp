@@ -3,19 +3,17 @@
 
 #include <cmath>
 
+#include "engine/renderer/LookPrograms.h"
 #include "engine/renderer/ShaderCache.h"
+#include "engine/sprites/BlendTable.h"
 #include "engine/sprites/LayerColor.h"
 #include "engine/sprites/Scale9Sprite.h"
-#include "engine/text/LabelBMFont.h"
 #include "engine/sprites/Sprite.h"
+#include "engine/text/LabelBMFont.h"
 #include "engine/textures/tests/TextureTestSupport.h"
-#include "events/look/BlendTable.h"
-#include "events/look/LookPrograms.h"
 
 using namespace engine;
 using namespace engine::testing_gl;
-using tavrin::LookProgram;
-using tavrin::lookProgram;
 
 namespace {
 
@@ -218,7 +216,7 @@ TEST_F(LookDrawing, BlendModesFollowTheTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "mode " << c.mode << (c.premultiplied ? " premultiplied" : ""));
-        EXPECT_EQ(tavrin::blendFuncForMode(c.mode, c.premultiplied), c.func);
+        EXPECT_EQ(blendFuncForMode(c.mode, c.premultiplied), c.func);
         RefPtr<Texture2D> t = c.premultiplied ? solid(Color4B(0, 100, 0, 128), true)
                                               : solid(Color4B(0, 200, 0, 128), false);
         RefPtr<Node> root(Node::create());

@@ -1,10 +1,10 @@
-#include "events/look/LookPrograms.h"
+#include "engine/renderer/LookPrograms.h"
 
 #include "engine/base/Log.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/ShaderCache.h"
 
-namespace tavrin {
+namespace engine {
 
 const char* const kUniformSaturation = "v_saturation";
 const char* const kUniformColorOffset = "v_colorOffset";
@@ -139,19 +139,18 @@ const ProgramSource& sourceOf(LookProgram which) {
 
 const char* lookProgramKey(LookProgram which) { return sourceOf(which).key; }
 
-engine::GLProgram* lookProgram(LookProgram which) {
+GLProgram* lookProgram(LookProgram which) {
     const ProgramSource& source = sourceOf(which);
-    engine::ShaderCache& cache = engine::ShaderCache::instance();
-    if (engine::GLProgram* program = cache.getProgram(source.key)) return program;
-    engine::GLProgram* program =
-        engine::GLProgram::createWithSources(engine::ShaderCache::positionTextureColorVertexSource(),
-                                             source.fragment, source.etc ? kEtcDefine : "");
+    ShaderCache& cache = ShaderCache::instance();
+    if (GLProgram* program = cache.getProgram(source.key)) return program;
+    GLProgram* program = GLProgram::createWithSources(ShaderCache::positionTextureColorVertexSource(),
+                                                      source.fragment, source.etc ? kEtcDefine : "");
     if (!program) {
-        engine::log("look: program %s failed to build", source.key);
+        log("look: program %s failed to build", source.key);
         return nullptr;
     }
     cache.addProgram(program, source.key);
     return program;
 }
 
-}  // namespace tavrin
+}  // namespace engine

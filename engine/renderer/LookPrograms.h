@@ -8,10 +8,8 @@
 // colour by it before anything else.
 
 namespace engine {
-class GLProgram;
-}
 
-namespace tavrin {
+class GLProgram;
 
 enum class LookProgram {
     kSaturation,
@@ -26,7 +24,7 @@ enum class LookProgram {
 
 // The shader cache's program, built and added on first use; null when it
 // does not build (logged).
-engine::GLProgram* lookProgram(LookProgram which);
+GLProgram* lookProgram(LookProgram which);
 const char* lookProgramKey(LookProgram which);
 
 // Uniform names the drawing pass sets.
@@ -36,4 +34,4 @@ extern const char* const kUniformColorTransform;  // vec3, 0..1
 extern const char* const kUniformTargetDirection; // float (0..3)
 extern const char* const kUniformTargetPercent;   // float
 
-}  // namespace tavrin
+}  // namespace engine

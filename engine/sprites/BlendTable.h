@@ -4,9 +4,9 @@
 
 #include "engine/renderer/BlendFunc.h"
 
-namespace tavrin {
+namespace engine {
 
 // Mode 1 additive, 2 erase, anything else normal.
-engine::BlendFunc blendFuncForMode(int blendMode, bool premultipliedAlpha);
+BlendFunc blendFuncForMode(int blendMode, bool premultipliedAlpha);
 
-}  // namespace tavrin
+}  // namespace engine
