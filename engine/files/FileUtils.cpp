@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/base/Profiler.h"
 
 namespace engine {
 
@@ -227,6 +228,9 @@ std::optional<Bytes> FileUtils::getFileData(const std::string& name, const char*
 
 std::optional<Bytes> FileUtils::getFileData(const std::string& name, uint64_t maxBytes,
                                             FileReadError* error) const {
+    // Every whole-file read comes through here; the record covers the
+    // failed ones too.
+    profile::Scope record("FileUtils::getFileData");
     auto fail = [&](FileReadError e, const std::string& path) -> std::optional<Bytes> {
         if (error) *error = e;
         if (e == FileReadError::TooLarge) {

@@ -4,12 +4,14 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <atomic>
 #include <thread>
 
 #include "engine/base/Log.h"
+#include "engine/base/Profiler.h"
 #include "engine/files/FileUtils.h"
 
 using engine::Bytes;
@@ -293,4 +295,47 @@ TEST_F(FileUtilsTest, PackageReaderServesRelativeNames) {
 
     fu.setPackageReader(nullptr);
     EXPECT_TRUE(fu.isFileExist("hello.txt"));
+}
+
+namespace {
+
+std::vector<std::string> g_records;
+void recordBegin(const char* name) { g_records.push_back(std::string("begin ") + name); }
+void recordEnd(const char* name) { g_records.push_back(std::string("end ") + name); }
+
+}  // namespace
+
+TEST_F(FileUtilsTest, EveryWholeFileReadIsOneProfilerRecord) {
+    auto& fu = FileUtils::getInstance();
+    auto package = std::make_shared<MemoryPackage>();
+    package->files["packed.bin"] = bytesOf("packed");
+    const std::vector<std::string> oneRecord = {"begin FileUtils::getFileData", "end FileUtils::getFileData"};
+    struct Case {
+        const char* what;
+        std::function<void()> read;
+    };
+    // Failed reads leave early: the record must end on those ways out too.
+    const Case cases[] = {
+        {"read", [&] { EXPECT_TRUE(fu.getFileData("hello.txt")); }},
+        {"text", [&] { EXPECT_EQ(fu.getStringFromFile("hello.txt"), "hello\n"); }},
+        {"missing", [&] { EXPECT_FALSE(fu.getFileData("missing.txt")); }},
+        {"directory", [&] { EXPECT_FALSE(fu.getFileData("sub")); }},
+        {"too large", [&] { EXPECT_FALSE(fu.getFileData("nul.bin", 7)); }},
+        {"from the package reader", [&] {
+             fu.setPackageReader(package);
+             EXPECT_EQ(fu.getFileData("packed.bin"), bytesOf("packed"));
+             fu.setPackageReader(nullptr);
+         }},
+    };
+    engine::profile::setProfilerHooks(recordBegin, recordEnd);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_records.clear();
+        c.read();
+        EXPECT_EQ(g_records, oneRecord);
+    }
+    engine::profile::setProfilerHooks(nullptr, nullptr);
+    g_records.clear();
+    EXPECT_TRUE(fu.getFileData("hello.txt"));
+    EXPECT_TRUE(g_records.empty());
 }
