@@ -43,8 +43,7 @@ inline void end(const char* name) {
 // ends it, with the same pair of hooks that began it.
 class Scope {
 public:
-    explicit Scope(const char* name)
-        : m_name(name), m_hooks(detail::installedHooks.load(std::memory_order_acquire)) {
+    explicit Scope(const char* name) : m_name(name), m_hooks(detail::installedHooks.load(std::memory_order_acquire)) {
         if (m_hooks) m_hooks->begin(m_name);
     }
     ~Scope() {
