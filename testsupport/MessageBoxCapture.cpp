@@ -1,0 +1,14 @@
+#include "testsupport/MessageBoxCapture.h"
+
+#include "engine/base/Log.h"
+
+namespace corvel_test {
+
+MessageBoxCapture::MessageBoxCapture() {
+    engine::setMessageBoxHandler(
+        [this](const std::string& text, const std::string& title) { boxes.push_back({title, text}); });
+}
+
+MessageBoxCapture::~MessageBoxCapture() { engine::setMessageBoxHandler(nullptr); }
+
+}  // namespace corvel_test
