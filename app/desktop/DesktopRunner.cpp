@@ -99,109 +99,107 @@ void feedReplay(const std::vector<ReplayEvent>& events, AppDelegate& app, engine
 
 }  // namespace
 
-int runGame(const RunnerOptions& options) {
+namespace {
+
+// What a run reads before anything starts; any of it may be refused.
+struct RunInputs {
+    fs::path root;
+    PackedTree tree;
+    InputReplay replay;
+    std::shared_ptr<DesktopShellBridge> shell;
+};
+
+// Reads the game tree, build settings, replay and shell answers; prints
+// the reason and returns false when one is unusable.
+bool readRunInputs(const RunnerOptions& options, RunInputs& in) {
     std::error_code ec;
-    fs::path root = fs::weakly_canonical(fs::absolute(options.packageDir), ec);
-    if (ec || !fs::is_directory(root)) {
+    in.root = fs::weakly_canonical(fs::absolute(options.packageDir), ec);
+    if (ec || !fs::is_directory(in.root)) {
         std::fprintf(stderr, "corvel: %s is not a directory\n", options.packageDir.c_str());
-        return 2;
+        return false;
     }
-    PackedTree tree = inspectTree(root);
-    if (!tree.packed && !fs::is_directory(root / "script")) {
+    in.tree = inspectTree(in.root);
+    if (!in.tree.packed && !fs::is_directory(in.root / "script")) {
         std::fprintf(stderr, "corvel: %s holds neither script/ nor a packed resource library\n",
                      options.packageDir.c_str());
-        return 2;
+        return false;
     }
-
-    if (!options.settingsFile.empty()) {
-        std::string error;
-        if (!loadBuildSettingsOverride(options.settingsFile, &error)) {
-            std::fprintf(stderr, "corvel: build settings %s: %s\n", options.settingsFile.c_str(), error.c_str());
-            return 2;
-        }
+    std::string error;
+    if (!options.settingsFile.empty() && !loadBuildSettingsOverride(options.settingsFile, &error)) {
+        std::fprintf(stderr, "corvel: build settings %s: %s\n", options.settingsFile.c_str(), error.c_str());
+        return false;
     }
-
-    InputReplay replay;
-    if (!options.inputFile.empty()) {
-        std::string error;
-        if (!replay.loadFile(options.inputFile, error)) {
-            std::fprintf(stderr, "corvel: %s\n", error.c_str());
-            return 2;
-        }
+    if (!options.inputFile.empty() && !in.replay.loadFile(options.inputFile, error)) {
+        std::fprintf(stderr, "corvel: %s\n", error.c_str());
+        return false;
     }
-
-    std::shared_ptr<DesktopShellBridge> shell;
-    {
-        std::string error;
-        shell = options.shellFile.empty() ? DesktopShellBridge::fromJsonText("{}", error)
-                                          : DesktopShellBridge::fromFile(options.shellFile, error);
-        if (!shell) {
-            std::fprintf(stderr, "corvel: shell answers %s: %s\n", options.shellFile.c_str(), error.c_str());
-            return 2;
-        }
+    in.shell = options.shellFile.empty() ? DesktopShellBridge::fromJsonText("{}", error)
+                                         : DesktopShellBridge::fromFile(options.shellFile, error);
+    if (!in.shell) {
+        std::fprintf(stderr, "corvel: shell answers %s: %s\n", options.shellFile.c_str(), error.c_str());
+        return false;
     }
-    setShellBridge(shell);
+    return true;
+}
 
-    std::string dataDir = options.dataDir.empty() ? defaultDataDir(root) : options.dataDir;
-    fs::create_directories(dataDir, ec);
-    setPrintToStdout(options.print);
-
-    engine::GLView* view = nullptr;
+// A window unless headless was asked for or none opens; then an EGL view.
+struct RunView {
     engine::GLViewSDL* window = nullptr;
-    if (!options.headless) {
-        window = engine::GLViewSDL::create("corvel - " + root.filename().string(), options.width, options.height);
-        if (window) view = window;
-        else std::fprintf(stderr, "corvel: no window could be opened; running headless\n");
-    }
     engine::GLViewHeadless* headless = nullptr;
-    if (!view) {
-        headless = engine::GLViewHeadless::create(options.width, options.height);
-        if (!headless) {
-            std::fprintf(stderr, "corvel: no headless GL context (EGL on Mesa) could be created\n");
-            return 1;
-        }
-        view = headless;  // its text-entry dialog is answered by `text` lines of the replay
+    engine::GLView* view() const {
+        return window ? static_cast<engine::GLView*>(window) : static_cast<engine::GLView*>(headless);
     }
+    bool saveScreenshot(const std::string& file) const {
+        return window ? window->saveScreenshot(file) : headless->saveScreenshot(file);
+    }
+};
 
+bool openView(const RunnerOptions& options, const fs::path& root, RunView& out) {
+    if (!options.headless) {
+        out.window = engine::GLViewSDL::create("corvel - " + root.filename().string(), options.width, options.height);
+        if (out.window) return true;
+        std::fprintf(stderr, "corvel: no window could be opened; running headless\n");
+    }
+    // Its text-entry dialog is answered by `text` lines of the replay.
+    out.headless = engine::GLViewHeadless::create(options.width, options.height);
+    if (out.headless) return true;
+    std::fprintf(stderr, "corvel: no headless GL context (EGL on Mesa) could be created\n");
+    return false;
+}
+
+StartOptions startOptionsFor(const RunInputs& in, const std::string& dataDir, engine::GLView* view, bool strict) {
     StartOptions start;
     start.glView = view;
-    start.packageRoot = root.string();
+    start.packageRoot = in.root.string();
     start.writablePath = fs::absolute(dataDir).string();
-    if (tree.packed) {
+    if (in.tree.packed) {
         // Release mode: the packed tree is the read-only package.
-        start.assetsEncrypted = tree.encrypt;
-        start.assetsCompressed = tree.compress;
+        start.assetsEncrypted = in.tree.encrypt;
+        start.assetsCompressed = in.tree.compress;
     } else {
-        start.developmentPrefix = root.string() + "/";
+        start.developmentPrefix = in.root.string() + "/";
     }
-    start.strict = options.strict;
+    start.strict = strict;
     start.exitHook = &exitProcess;
-    AppDelegate* app = startGame(start);
-    if (!app) return 1;
-    auto scriptFailed = [&] { return options.strict && scriptErrorCount() > 0; };
-    if (scriptFailed()) {
-        std::fprintf(stderr, "corvel: script error during launch (--strict)\n");
-        return 1;
-    }
+    return start;
+}
 
+// Frames until the count, the window closing or the replay's end; 1 after
+// a script error in a strict run.
+int runFrames(const RunnerOptions& options, const RunView& view, const InputReplay& replay, AppDelegate& app) {
     engine::Director* director = engine::Director::getInstance();
     const float dt = static_cast<float>(director->getAnimationInterval());
     auto nextFrame = std::chrono::steady_clock::now();
     for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
-        if (window) {
-            if (!window->pollEvents() || window->isClosed()) break;
-        }
-        feedReplay(replay.eventsForFrame(frame), *app, headless);
-        if (window && options.frames < 0) {
-            director->mainLoop();
-        } else {
-            director->stepFrame(dt);
-        }
-        if (scriptFailed()) {
+        if (view.window && (!view.window->pollEvents() || view.window->isClosed())) break;
+        feedReplay(replay.eventsForFrame(frame), app, view.headless);
+        if (view.window && options.frames < 0) director->mainLoop();
+        else director->stepFrame(dt);
+        if (options.strict && scriptErrorCount() > 0) {
             std::fprintf(stderr, "corvel: script error in frame %ld (--strict)\n", frame);
             return 1;
         }
-        if (!window && options.frames < 0) {
+        if (!view.window && options.frames < 0) {
             // Headless with no frame count: stop after the replay ends, and
             // otherwise keep the phone's pace instead of spinning a core.
             if (replay.size() > 0 && frame >= replay.lastFrame()) break;
@@ -210,14 +208,36 @@ int runGame(const RunnerOptions& options) {
             std::this_thread::sleep_until(nextFrame);
         }
     }
+    return 0;
+}
+
+}  // namespace
+
+int runGame(const RunnerOptions& options) {
+    RunInputs in;
+    if (!readRunInputs(options, in)) return 2;
+    setShellBridge(in.shell);
+
+    std::string dataDir = options.dataDir.empty() ? defaultDataDir(in.root) : options.dataDir;
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    setPrintToStdout(options.print);
+
+    RunView view;
+    if (!openView(options, in.root, view)) return 1;
+    AppDelegate* app = startGame(startOptionsFor(in, dataDir, view.view(), options.strict));
+    if (!app) return 1;
+    if (options.strict && scriptErrorCount() > 0) {
+        std::fprintf(stderr, "corvel: script error during launch (--strict)\n");
+        return 1;
+    }
+    if (int code = runFrames(options, view, in.replay, *app)) return code;
 
     // The boot report and the client log records would die with the process.
     finishPendingReports(5000);
 
     if (!options.screenshot.empty()) {
-        bool saved = headless ? headless->saveScreenshot(options.screenshot)
-                              : window->saveScreenshot(options.screenshot);
-        if (!saved) {
+        if (!view.saveScreenshot(options.screenshot)) {
             std::fprintf(stderr, "corvel: could not write %s\n", options.screenshot.c_str());
             return 1;
         }

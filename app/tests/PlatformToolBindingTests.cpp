@@ -4,17 +4,19 @@
 #include <lua.hpp>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "engine/script/ScriptEngine.h"
 #include "host/PlatformTool.h"
 #include "app/scriptstate/ScriptStateSetUp.h"
-#include "app/scriptstate/tests/ScriptStateTestSupport.h"
+#include "platform/sdk/PlatformToolDoAction.h"
 #include "platform/shell/ShellBridge.h"
 #include "platform/shell/desktop/DesktopShellBridge.h"
 #include "settings/AppInformation.h"
+#include "testsupport/ScriptText.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/WholeFile.h"
 
 namespace {
 
@@ -23,6 +25,7 @@ protected:
     void SetUp() override {
         engine::ScriptEngine::setCurrent(&engine);
         corvel::setUpScriptState(engine);
+        corvel::installShellPlatformAction();  // as startGame does
     }
     void TearDown() override {
         engine::ScriptEngine::setCurrent(nullptr);
@@ -31,7 +34,7 @@ protected:
 
     // The value of `expression` as tostring gives it, or "error: ..." .
     std::string eval(const std::string& expression) {
-        return scriptstate_test::eval(engine.getLuaState(), expression);
+        return corvel_test::evalExpression(engine.getLuaState(), expression);
     }
 
     engine::ScriptEngine engine;
@@ -73,13 +76,9 @@ TEST_F(PlatformToolBindingTest, AesTextRoundTripTakesTextThenKey) {
 }
 
 TEST_F(PlatformToolBindingTest, FileDigestsMapTheNameWithAssetAsDefaultType) {
-    const std::string dir = (std::filesystem::temp_directory_path() /
-                             ("corvel-pt-bind-" + std::to_string(::getpid())))
-                                .string() +
-                            "/";
-    std::filesystem::create_directories(dir + "script/ui");
-    std::ofstream(dir + "a.txt", std::ios::binary) << "abc";
-    std::ofstream(dir + "script/ui/main.lua", std::ios::binary) << "return 1";
+    const std::string dir = corvel_test::makeTempDir("pt-bind");
+    corvel_test::writeFile(dir + "a.txt", "abc");
+    corvel_test::writeFile(dir + "script/ui/main.lua", "return 1");
     AppInformation& app = *AppInformation::getInstance();
     app.search_file_from_reslib = false;
     app.android_dev_res_path_prefix = dir;
