@@ -1,64 +1,9 @@
 #include "engine/script/Binding.h"
 
-#include <new>
-
 #include "engine/base/Log.h"
 
 namespace engine {
 namespace script {
-
-namespace {
-const char kOverloadSetType[] = "corvel.OverloadSet";
-const char kPlainValuesKey[] = "corvel.plainValues";
-
-int destroyOverloadSet(lua_State* L) {
-    auto* set = static_cast<OverloadSet*>(lua_touserdata(L, 1));
-    set->~OverloadSet();
-    return 0;
-}
-
-int dispatch(lua_State* L) {
-    auto* set = static_cast<OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)));
-    const size_t count = set->overloads.size();
-    tolua_Error firstError;
-    std::memset(&firstError, 0, sizeof firstError);
-    for (size_t i = count; i-- > 0;) {
-        tolua_Error err;
-        std::memset(&err, 0, sizeof err);
-        if (set->overloads[i].check(L, &err)) return set->overloads[i].call(L, set->name.c_str());
-        if (i == 0) firstError = err;
-    }
-    char message[256];
-    std::snprintf(message, sizeof message, "#ferror in function '%s'.", set->name.c_str());
-    tolua_error(L, message, &firstError);
-    return 0;
-}
-}  // namespace
-
-void addOverload(lua_State* L, const char* name, Overload overload) {
-    lua_pushstring(L, name);
-    lua_rawget(L, -2);
-    if (lua_tocfunction(L, -1) == &dispatch && lua_getupvalue(L, -1, 1)) {
-        auto* set = static_cast<OverloadSet*>(lua_touserdata(L, -1));
-        set->overloads.push_back(std::move(overload));
-        lua_pop(L, 2);
-        return;
-    }
-    lua_pop(L, 1);
-
-    lua_pushstring(L, name);
-    void* memory = lua_newuserdata(L, sizeof(OverloadSet));
-    auto* set = new (memory) OverloadSet();
-    set->name = name;
-    set->overloads.push_back(std::move(overload));
-    if (luaL_newmetatable(L, kOverloadSetType)) {
-        lua_pushcfunction(L, &destroyOverloadSet);
-        lua_setfield(L, -2, "__gc");
-    }
-    lua_setmetatable(L, -2);
-    lua_pushcclosure(L, &dispatch, 1);
-    lua_rawset(L, -3);
-}
 
 Registration::Registration(lua_State* L) : m_state(L) {
     tolua_module(L, nullptr, 0);
@@ -66,6 +11,11 @@ Registration::Registration(lua_State* L) : m_state(L) {
 }
 
 Registration::~Registration() { tolua_endmodule(m_state); }
+
+void Registration::addFunction(const char* name, Overload overload) {
+    BindingCatalog::instance().add(BoundEntry::kGlobalFunction, "", name, describeOverload(name, overload));
+    addOverload(m_state, name, std::move(overload));
+}
 
 Registration& Registration::constant(const char* name, double value) {
     tolua_constant(m_state, name, value);
@@ -105,39 +55,41 @@ void beginClass(lua_State* L, const char* name, const char* base) {
 
 void endClass(lua_State* L) { tolua_endmodule(L); }
 
-void pushPlainObject(lua_State* L, void* object, const char* typeName) {
-    lua_getfield(L, LUA_REGISTRYINDEX, kPlainValuesKey);
-    if (lua_isnil(L, -1)) {
-        lua_pop(L, 1);
-        lua_newtable(L);
-        lua_newtable(L);
-        lua_pushliteral(L, "v");
-        lua_setfield(L, -2, "__mode");
-        lua_setmetatable(L, -2);
-        lua_pushvalue(L, -1);
-        lua_setfield(L, LUA_REGISTRYINDEX, kPlainValuesKey);
+void addClassFunction(lua_State* L, const char* className, BoundEntry::Kind kind, const char* name,
+                      Overload overload) {
+    BindingCatalog::instance().add(kind, className, name,
+                                   describeOverload(std::string(className) + ":" + name, overload));
+    ClassScope scope(L, className);
+    addOverload(L, name, std::move(overload));
+}
+
+void addClassField(lua_State* L, const char* className, const char* name, lua_CFunction get, lua_CFunction set,
+                   const std::string& description) {
+    {
+        ClassScope scope(L, className);
+        tolua_variable(L, name, get, set);
     }
-    lua_pushlightuserdata(L, object);
-    lua_rawget(L, -2);
-    ScriptBox* box = toScriptBox(L, -1);
-    if (box && box->pointer == object && !box->collected) {
-        lua_remove(L, -2);
-        return;
+    BindingCatalog::instance().add(BoundEntry::kField, className, name, description);
+}
+
+void addClassConstant(lua_State* L, const char* className, const char* name, double value) {
+    {
+        ClassScope scope(L, className);
+        tolua_constant(L, name, value);
     }
-    lua_pop(L, 1);
-    box = static_cast<ScriptBox*>(lua_newuserdata(L, sizeof(ScriptBox)));
-    box->pointer = object;
-    box->magic = ScriptBox::kMagic;
-    box->objectId = 0;
-    box->kind = ScriptBox::kValue;
-    box->scriptOwned = false;
-    box->collected = false;
-    luaL_getmetatable(L, typeName);
-    finishBox(L, -2);
-    lua_pushlightuserdata(L, object);
-    lua_pushvalue(L, -2);
-    lua_rawset(L, -4);
-    lua_remove(L, -2);
+    char text[64];
+    std::snprintf(text, sizeof text, "%s = %.17g", name, value);
+    BindingCatalog::instance().add(BoundEntry::kConstant, className, name, text);
+}
+
+void addClassDestructor(lua_State* L, const char* className) {
+    {
+        ClassScope scope(L, className);
+        lua_pushstring(L, "delete");
+        lua_pushcfunction(L, &deleteObject);
+        lua_rawset(L, -3);
+    }
+    BindingCatalog::instance().add(BoundEntry::kMethod, className, "delete", std::string(className) + ":delete()");
 }
 
 int deleteObject(lua_State* L) {

@@ -1,0 +1,46 @@
+#include "engine/script/ArgumentKinds.h"
+
+namespace engine {
+namespace script {
+
+namespace {
+const char kPlainValuesKey[] = "corvel.plainValues";
+}  // namespace
+
+void pushPlainObject(lua_State* L, void* object, const char* typeName) {
+    lua_getfield(L, LUA_REGISTRYINDEX, kPlainValuesKey);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_newtable(L);
+        lua_pushliteral(L, "v");
+        lua_setfield(L, -2, "__mode");
+        lua_setmetatable(L, -2);
+        lua_pushvalue(L, -1);
+        lua_setfield(L, LUA_REGISTRYINDEX, kPlainValuesKey);
+    }
+    lua_pushlightuserdata(L, object);
+    lua_rawget(L, -2);
+    ScriptBox* box = toScriptBox(L, -1);
+    if (box && box->pointer == object && !box->collected) {
+        lua_remove(L, -2);
+        return;
+    }
+    lua_pop(L, 1);
+    box = static_cast<ScriptBox*>(lua_newuserdata(L, sizeof(ScriptBox)));
+    box->pointer = object;
+    box->magic = ScriptBox::kMagic;
+    box->objectId = 0;
+    box->kind = ScriptBox::kValue;
+    box->scriptOwned = false;
+    box->collected = false;
+    luaL_getmetatable(L, typeName);
+    finishBox(L, -2);
+    lua_pushlightuserdata(L, object);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, -4);
+    lua_remove(L, -2);
+}
+
+}  // namespace script
+}  // namespace engine
