@@ -105,21 +105,19 @@ void LabelBMFont::setImageOffset(const Point& o) {
     updateLabel();
 }
 
-void LabelBMFont::updateLabel() {
-    m_glyphs.clear();
-    m_lineCount = 0;
-    if (!m_config) return;
-    const float scale = Texture2D::getContentScaleFactor();
-    const float boxW = m_boxWidth * scale, boxH = m_boxHeight * scale;  // pixels
-    const float lineH = m_config->getCommonHeight();
-    std::vector<uint32_t> cps = utf8ToCodePoints(m_text);
+namespace {
 
-    auto advance = [&](uint32_t c) {
-        const BMFontChar* g = m_config->getChar(c);
-        return g ? g->xAdvance : 0.f;
-    };
-    // Lines of code points, wrapped at the box width.
-    std::vector<std::vector<uint32_t>> lines(1);
+using Line = std::vector<uint32_t>;
+
+float advanceOf(const BMFontConfiguration& font, uint32_t c) {
+    const BMFontChar* g = font.getChar(c);
+    return g ? g->xAdvance : 0.f;
+}
+
+// The code points as lines: broken at line feeds and, with a box width (in
+// pixels), wrapped at spaces; a word wider than the box is split.
+std::vector<Line> wrapLines(const BMFontConfiguration& font, const std::vector<uint32_t>& cps, float boxW) {
+    std::vector<Line> lines(1);
     float pen = 0;
     size_t i = 0;
     while (i < cps.size()) {
@@ -138,7 +136,7 @@ void LabelBMFont::updateLabel() {
         if (c == ' ') {
             if (!lines.back().empty()) {
                 lines.back().push_back(c);
-                pen += advance(c);
+                pen += advanceOf(font, c);
             }
             ++i;
             continue;
@@ -146,14 +144,14 @@ void LabelBMFont::updateLabel() {
         // A word: up to the next space or line feed.
         size_t j = i;
         float wordW = 0;
-        while (j < cps.size() && cps[j] != ' ' && cps[j] != '\n') wordW += advance(cps[j++]);
+        while (j < cps.size() && cps[j] != ' ' && cps[j] != '\n') wordW += advanceOf(font, cps[j++]);
         if (pen + wordW > boxW && !lines.back().empty()) {
             while (!lines.back().empty() && lines.back().back() == ' ') lines.back().pop_back();
             lines.emplace_back();
             pen = 0;
         }
         for (size_t k = i; k < j; ++k) {
-            float a = advance(cps[k]);
+            float a = advanceOf(font, cps[k]);
             if (pen + a > boxW && !lines.back().empty()) {  // a word wider than the box
                 lines.emplace_back();
                 pen = 0;
@@ -163,58 +161,89 @@ void LabelBMFont::updateLabel() {
         }
         i = j;
     }
-    // Line widths and the text's extent.
+    return lines;
+}
+
+// How far a line reaches in pixels: past the last advance or the furthest
+// drawn glyph edge, whichever is further, kerning included.
+float lineExtent(const BMFontConfiguration& font, const Line& line) {
+    float x = 0, extent = 0;
+    uint32_t prev = 0;
+    for (uint32_t c : line) {
+        if (prev) x += font.getKerning(prev, c);
+        if (const BMFontChar* g = font.getChar(c)) {
+            extent = std::max(extent, x + std::max(g->xAdvance, g->xOffset + g->rect.size.width));
+            x += g->xAdvance;
+        }
+        prev = c;
+    }
+    return extent;
+}
+
+// Where a line of `lineW` starts across content `W` wide.
+float lineStartX(TextHAlignment alignment, float W, float lineW) {
+    if (alignment == TextHAlignment::CENTER) return (W - lineW) / 2;
+    if (alignment == TextHAlignment::RIGHT) return W - lineW;
+    return 0;
+}
+
+// How far below the content's top a text block `textH` high starts.
+float blockTop(TextVAlignment alignment, float H, float textH) {
+    if (alignment == TextVAlignment::CENTER) return (H - textH) / 2;
+    if (alignment == TextVAlignment::BOTTOM) return H - textH;
+    return 0;
+}
+
+}  // namespace
+
+void LabelBMFont::updateLabel() {
+    m_glyphs.clear();
+    m_lineCount = 0;
+    if (!m_config) return;
+    const float scale = Texture2D::getContentScaleFactor();
+    const float boxW = m_boxWidth * scale, boxH = m_boxHeight * scale;  // pixels
+    const float lineH = m_config->getCommonHeight();
+    const std::vector<Line> lines = wrapLines(*m_config, utf8ToCodePoints(m_text), boxW);
+
     std::vector<float> widths;
     float maxW = 0;
-    for (const auto& line : lines) {
-        float x = 0, extent = 0;
-        uint32_t prev = 0;
-        for (uint32_t c : line) {
-            if (prev) x += m_config->getKerning(prev, c);
-            if (const BMFontChar* g = m_config->getChar(c)) {
-                extent = std::max(extent, x + std::max(g->xAdvance, g->xOffset + g->rect.size.width));
-                x += g->xAdvance;
-            }
-            prev = c;
-        }
-        widths.push_back(extent);
-        maxW = std::max(maxW, extent);
+    for (const Line& line : lines) {
+        widths.push_back(lineExtent(*m_config, line));
+        maxW = std::max(maxW, widths.back());
     }
     m_lineCount = lines.size();
     const float textH = lineH * lines.size();
     const float W = boxW > 0 ? boxW : maxW, H = boxH > 0 ? boxH : textH;
-    float top = 0;  // from the top of the content
-    if (m_vAlignment == TextVAlignment::CENTER) top = (H - textH) / 2;
-    else if (m_vAlignment == TextVAlignment::BOTTOM) top = H - textH;
-
+    const float top = blockTop(m_vAlignment, H, textH);
     for (size_t li = 0; li < lines.size(); ++li) {
-        float x = 0;
-        if (m_hAlignment == TextHAlignment::CENTER) x = (W - widths[li]) / 2;
-        else if (m_hAlignment == TextHAlignment::RIGHT) x = W - widths[li];
-        uint32_t prev = 0;
-        for (uint32_t c : lines[li]) {
-            if (prev) x += m_config->getKerning(prev, c);
-            prev = c;
-            const BMFontChar* g = m_config->getChar(c);
-            if (!g) continue;
-            auto page = m_pages.find(g->page);
-            if (g->rect.size.width > 0 && g->rect.size.height > 0 && page != m_pages.end()) {
-                Glyph glyph;
-                glyph.texture = page->second.get();
-                Rect texRect(g->rect.origin + m_imageOffset, g->rect.size);
-                Sprite::setQuadTexCoords(glyph.quad, glyph.texture, texRect, false, false, false);
-                float x0 = x + g->xOffset, x1 = x0 + g->rect.size.width;
-                float y1 = H - (top + li * lineH + g->yOffset), y0 = y1 - g->rect.size.height;
-                glyph.quad.bl.x = x0 / scale; glyph.quad.bl.y = y0 / scale;
-                glyph.quad.br.x = x1 / scale; glyph.quad.br.y = y0 / scale;
-                glyph.quad.tl.x = x0 / scale; glyph.quad.tl.y = y1 / scale;
-                glyph.quad.tr.x = x1 / scale; glyph.quad.tr.y = y1 / scale;
-                m_glyphs.push_back(glyph);
-            }
-            x += g->xAdvance;
-        }
+        addLineGlyphs(lines[li], lineStartX(m_hAlignment, W, widths[li]), top + li * lineH, H, scale);
     }
     setContentSize(Size(W / scale, H / scale));
+}
+
+void LabelBMFont::addLineGlyphs(const std::vector<uint32_t>& line, float x, float lineTop, float H, float scale) {
+    uint32_t prev = 0;
+    for (uint32_t c : line) {
+        if (prev) x += m_config->getKerning(prev, c);
+        prev = c;
+        const BMFontChar* g = m_config->getChar(c);
+        if (!g) continue;
+        auto page = m_pages.find(g->page);
+        if (g->rect.size.width > 0 && g->rect.size.height > 0 && page != m_pages.end()) {
+            Glyph glyph;
+            glyph.texture = page->second.get();
+            Rect texRect(g->rect.origin + m_imageOffset, g->rect.size);
+            Sprite::setQuadTexCoords(glyph.quad, glyph.texture, texRect, false, false, false);
+            float x0 = x + g->xOffset, x1 = x0 + g->rect.size.width;
+            float y1 = H - (lineTop + g->yOffset), y0 = y1 - g->rect.size.height;
+            glyph.quad.bl.x = x0 / scale; glyph.quad.bl.y = y0 / scale;
+            glyph.quad.br.x = x1 / scale; glyph.quad.br.y = y0 / scale;
+            glyph.quad.tl.x = x0 / scale; glyph.quad.tl.y = y1 / scale;
+            glyph.quad.tr.x = x1 / scale; glyph.quad.tr.y = y1 / scale;
+            m_glyphs.push_back(glyph);
+        }
+        x += g->xAdvance;
+    }
 }
 
 void LabelBMFont::draw(RenderContext* context, const AffineTransform& m) {

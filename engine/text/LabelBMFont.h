@@ -66,6 +66,9 @@ public:
 protected:
     LabelBMFont() = default;
     void updateLabel();
+    // Adds the glyphs of one laid-out line starting at `x`, `lineTop` below
+    // the top of content `H` high (pixels).
+    void addLineGlyphs(const std::vector<uint32_t>& line, float x, float lineTop, float H, float scale);
 
     struct Glyph {
         QuadVertices quad;  // node space, texture coordinates set
