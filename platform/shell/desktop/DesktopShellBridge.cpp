@@ -31,6 +31,9 @@ ShellAnswer answerOf(const rapidjson::Value& value) {
     return ShellAnswer::of(jsonText(value));
 }
 
+// Each reader below takes one member of the answers object. A missing member
+// leaves the default; a member of the wrong shape sets `error` and gives false.
+
 bool readAnswerMap(const rapidjson::Value& object, const char* member, std::map<std::string, ShellAnswer>& out,
                    std::string& error) {
     auto it = object.FindMember(member);
@@ -42,6 +45,106 @@ bool readAnswerMap(const rapidjson::Value& object, const char* member, std::map<
     for (const auto& entry : it->value.GetObject()) {
         out[std::string(entry.name.GetString(), entry.name.GetStringLength())] = answerOf(entry.value);
     }
+    return true;
+}
+
+// "sdk_actions": answers by action name, except "isMethodSupported" given as
+// an object, which answers by method.
+bool readSdkActions(const rapidjson::Value& object, std::map<std::string, ShellAnswer>& actions,
+                    std::map<std::string, ShellAnswer>& methodSupport, std::string& error) {
+    auto sdk = object.FindMember("sdk_actions");
+    if (sdk == object.MemberEnd()) return true;
+    if (!sdk->value.IsObject()) {
+        error = "\"sdk_actions\" must be an object";
+        return false;
+    }
+    for (const auto& entry : sdk->value.GetObject()) {
+        std::string name(entry.name.GetString(), entry.name.GetStringLength());
+        if (name == "isMethodSupported" && entry.value.IsObject()) {
+            for (const auto& method : entry.value.GetObject()) {
+                methodSupport[method.name.GetString()] = answerOf(method.value);
+            }
+        } else {
+            actions[name] = answerOf(entry.value);
+        }
+    }
+    return true;
+}
+
+// "sdk_events": for each action name, the events that follow it, in order.
+using AddSdkEvent = std::function<void(const std::string& action, int id, const std::string& data)>;
+bool readSdkEvents(const rapidjson::Value& object, const AddSdkEvent& add, std::string& error) {
+    auto events = object.FindMember("sdk_events");
+    if (events == object.MemberEnd()) return true;
+    if (!events->value.IsObject()) {
+        error = "\"sdk_events\" must be an object";
+        return false;
+    }
+    for (const auto& entry : events->value.GetObject()) {
+        if (!entry.value.IsArray()) {
+            error = std::string("\"sdk_events\".\"") + entry.name.GetString() + "\" must be an array";
+            return false;
+        }
+        for (const auto& event : entry.value.GetArray()) {
+            auto id = event.IsObject() ? event.FindMember("id") : event.MemberEnd();
+            if (!event.IsObject() || id == event.MemberEnd() || !id->value.IsInt()) {
+                error = "every SDK event needs an integer \"id\"";
+                return false;
+            }
+            auto data = event.FindMember("data");
+            std::string text = data == event.MemberEnd() ? std::string() : answerOf(data->value).text;
+            add(entry.name.GetString(), id->value.GetInt(), text);
+        }
+    }
+    return true;
+}
+
+void readAnswer(const rapidjson::Value& object, const char* member, ShellAnswer& out) {
+    auto it = object.FindMember(member);
+    if (it != object.MemberEnd()) out = answerOf(it->value);
+}
+
+bool readExternalStoragePath(const rapidjson::Value& object, std::string& out, std::string& error) {
+    auto storage = object.FindMember("external_storage_path");
+    if (storage == object.MemberEnd()) return true;
+    if (!storage->value.IsString()) {
+        error = "\"external_storage_path\" must be a string";
+        return false;
+    }
+    out = storage->value.GetString();
+    return true;
+}
+
+// "edit_text": one answer or a list of them, for the dialogs in turn.
+bool readEditTexts(const rapidjson::Value& object, std::deque<std::string>& out, std::string& error) {
+    auto edit = object.FindMember("edit_text");
+    if (edit == object.MemberEnd()) return true;
+    if (edit->value.IsString()) {
+        out.push_back(edit->value.GetString());
+        return true;
+    }
+    if (!edit->value.IsArray()) {
+        error = "\"edit_text\" must be a string or an array of strings";
+        return false;
+    }
+    for (const auto& text : edit->value.GetArray()) {
+        if (!text.IsString()) {
+            error = "\"edit_text\" must hold strings";
+            return false;
+        }
+        out.push_back(text.GetString());
+    }
+    return true;
+}
+
+bool readVideoCompletes(const rapidjson::Value& object, bool& out, std::string& error) {
+    auto video = object.FindMember("video_completes");
+    if (video == object.MemberEnd()) return true;
+    if (!video->value.IsBool()) {
+        error = "\"video_completes\" must be true or false";
+        return false;
+    }
+    out = video->value.GetBool();
     return true;
 }
 
@@ -57,94 +160,21 @@ std::shared_ptr<DesktopShellBridge> DesktopShellBridge::fromJsonText(const std::
         return nullptr;
     }
     auto bridge = std::make_shared<DesktopShellBridge>();
-    if (!readAnswerMap(doc, "platform_actions", bridge->m_platformActions, error)) return nullptr;
-
-    auto sdk = doc.FindMember("sdk_actions");
-    if (sdk != doc.MemberEnd()) {
-        if (!sdk->value.IsObject()) {
-            error = "\"sdk_actions\" must be an object";
-            return nullptr;
-        }
-        for (const auto& entry : sdk->value.GetObject()) {
-            std::string name(entry.name.GetString(), entry.name.GetStringLength());
-            if (name == "isMethodSupported" && entry.value.IsObject()) {
-                for (const auto& method : entry.value.GetObject()) {
-                    bridge->m_methodSupport[method.name.GetString()] = answerOf(method.value);
-                }
-            } else {
-                bridge->m_sdkActions[name] = answerOf(entry.value);
-            }
-        }
-    }
-
-    auto events = doc.FindMember("sdk_events");
-    if (events != doc.MemberEnd()) {
-        if (!events->value.IsObject()) {
-            error = "\"sdk_events\" must be an object";
-            return nullptr;
-        }
-        for (const auto& entry : events->value.GetObject()) {
-            if (!entry.value.IsArray()) {
-                error = std::string("\"sdk_events\".\"") + entry.name.GetString() + "\" must be an array";
-                return nullptr;
-            }
-            auto& list = bridge->m_sdkEvents[entry.name.GetString()];
-            for (const auto& event : entry.value.GetArray()) {
-                auto id = event.IsObject() ? event.FindMember("id") : event.MemberEnd();
-                if (!event.IsObject() || id == event.MemberEnd() || !id->value.IsInt()) {
-                    error = "every SDK event needs an integer \"id\"";
-                    return nullptr;
-                }
-                auto data = event.FindMember("data");
-                std::string text = data == event.MemberEnd() ? std::string() : answerOf(data->value).text;
-                list.push_back({id->value.GetInt(), text});
-            }
-        }
-    }
-
-    auto answer = [&](const char* member, ShellAnswer& out) {
-        auto it = doc.FindMember(member);
-        if (it != doc.MemberEnd()) out = answerOf(it->value);
+    const auto addSdkEvent = [&](const std::string& action, int id, const std::string& data) {
+        bridge->m_sdkEvents[action].push_back({id, data});
     };
-    answer("device_id", bridge->m_deviceId);
-    answer("device_info", bridge->m_deviceInfo);
-    answer("channel_info", bridge->m_channelInfo);
-    answer("uuid", bridge->m_uuid);
-
-    auto storage = doc.FindMember("external_storage_path");
-    if (storage != doc.MemberEnd()) {
-        if (!storage->value.IsString()) {
-            error = "\"external_storage_path\" must be a string";
-            return nullptr;
-        }
-        bridge->m_externalStoragePath = storage->value.GetString();
+    if (!readAnswerMap(doc, "platform_actions", bridge->m_platformActions, error) ||
+        !readSdkActions(doc, bridge->m_sdkActions, bridge->m_methodSupport, error) ||
+        !readSdkEvents(doc, addSdkEvent, error)) {
+        return nullptr;
     }
-
-    auto edit = doc.FindMember("edit_text");
-    if (edit != doc.MemberEnd()) {
-        if (edit->value.IsString()) {
-            bridge->m_editTexts.push_back(edit->value.GetString());
-        } else if (edit->value.IsArray()) {
-            for (const auto& text : edit->value.GetArray()) {
-                if (!text.IsString()) {
-                    error = "\"edit_text\" must hold strings";
-                    return nullptr;
-                }
-                bridge->m_editTexts.push_back(text.GetString());
-            }
-        } else {
-            error = "\"edit_text\" must be a string or an array of strings";
-            return nullptr;
-        }
-    }
-
-    auto video = doc.FindMember("video_completes");
-    if (video != doc.MemberEnd()) {
-        if (!video->value.IsBool()) {
-            error = "\"video_completes\" must be true or false";
-            return nullptr;
-        }
-        bridge->m_videoCompletes = video->value.GetBool();
+    readAnswer(doc, "device_id", bridge->m_deviceId);
+    readAnswer(doc, "device_info", bridge->m_deviceInfo);
+    readAnswer(doc, "channel_info", bridge->m_channelInfo);
+    readAnswer(doc, "uuid", bridge->m_uuid);
+    if (!readExternalStoragePath(doc, bridge->m_externalStoragePath, error) ||
+        !readEditTexts(doc, bridge->m_editTexts, error) || !readVideoCompletes(doc, bridge->m_videoCompletes, error)) {
+        return nullptr;
     }
     return bridge;
 }

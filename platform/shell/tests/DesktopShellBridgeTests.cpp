@@ -4,13 +4,14 @@
 
 #include <rapidjson/document.h>
 
-#include <cstdio>
-#include <fstream>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/shell/HostCallbacks.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/WholeFile.h"
 
 using corvel::DesktopShellBridge;
 using corvel::ShellAnswer;
@@ -48,14 +49,26 @@ protected:
     std::vector<std::string> events;
 };
 
-TEST(DesktopShellAnswers, RejectsMalformedAnswerFiles) {
-    for (const char* json : {"", "[1]", "{\"platform_actions\": 3}", "{\"sdk_events\": {\"login\": {}}}",
-                             "{\"sdk_events\": {\"login\": [{\"data\": 1}]}}", "{\"edit_text\": 4}",
-                             "{\"edit_text\": [\"a\", 1]}", "{\"external_storage_path\": 1}",
-                             "{\"video_completes\": \"no\"}"}) {
+TEST(DesktopShellAnswers, RejectsMalformedAnswerFilesNamingTheMember) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "the shell answers must be a JSON object"},
+        {"[1]", "the shell answers must be a JSON object"},
+        {R"({"platform_actions": 3})", R"("platform_actions" must be an object)"},
+        {R"({"sdk_actions": []})", R"("sdk_actions" must be an object)"},
+        {R"({"sdk_events": 1})", R"("sdk_events" must be an object)"},
+        {R"({"sdk_events": {"login": {}}})", R"("sdk_events"."login" must be an array)"},
+        {R"({"sdk_events": {"login": [{"data": 1}]}})", R"(every SDK event needs an integer "id")"},
+        {R"({"edit_text": 4})", R"("edit_text" must be a string or an array of strings)"},
+        {R"({"edit_text": ["a", 1]})", R"("edit_text" must hold strings)"},
+        {R"({"external_storage_path": 1})", R"("external_storage_path" must be a string)"},
+        {R"({"video_completes": "no"})", R"("video_completes" must be true or false)"},
+        // The first wrong member in reading order is the one reported.
+        {R"({"video_completes": 1, "platform_actions": 2})", R"("platform_actions" must be an object)"},
+    };
+    for (const auto& c : cases) {
         std::string error;
-        EXPECT_FALSE(DesktopShellBridge::fromJsonText(json, error)) << json;
-        EXPECT_FALSE(error.empty()) << json;
+        EXPECT_FALSE(DesktopShellBridge::fromJsonText(c.first, error)) << c.first;
+        EXPECT_EQ(error, c.second) << c.first;
     }
 }
 
@@ -121,25 +134,22 @@ TEST(DesktopShellAnswers, ConfiguredDeviceFacts) {
 }
 
 TEST(DesktopShellAnswers, ReadsAnswerFilesWithinALimit) {
-    std::string dir = ::testing::TempDir();
-    std::string good = dir + "/shell-answers.json";
-    std::ofstream(good) << R"({"uuid": "from-file"})";
+    const std::string dir = corvel_test::makeTempDir("shell-answers");
+    const std::string good = dir + "shell-answers.json";
+    ASSERT_TRUE(corvel_test::writeFile(good, R"({"uuid": "from-file"})"));
     std::string error;
     auto bridge = DesktopShellBridge::fromFile(good, error);
     ASSERT_TRUE(bridge) << error;
     EXPECT_EQ(bridge->getUUID().text, "from-file");
 
-    EXPECT_FALSE(DesktopShellBridge::fromFile(dir + "/no-such-answers.json", error));
+    EXPECT_FALSE(DesktopShellBridge::fromFile(dir + "no-such-answers.json", error));
     EXPECT_NE(error.find("no-such-answers.json"), std::string::npos);
 
-    std::string huge = dir + "/huge-answers.json";
-    {
-        std::ofstream out(huge);
-        out << "{\"uuid\": \"" << std::string(DesktopShellBridge::kMaxAnswersFileSize, 'x') << "\"}";
-    }
+    const std::string huge = dir + "huge-answers.json";
+    ASSERT_TRUE(corvel_test::writeFile(
+        huge, "{\"uuid\": \"" + std::string(DesktopShellBridge::kMaxAnswersFileSize, 'x') + "\"}"));
     EXPECT_FALSE(DesktopShellBridge::fromFile(huge, error));
-    std::remove(good.c_str());
-    std::remove(huge.c_str());
+    std::filesystem::remove_all(dir);
 }
 
 TEST(DesktopShellOutput, AlertsAndInputBoxesArePrinted) {
