@@ -70,6 +70,88 @@ bool parseSize(const std::string& text, int& w, int& h) {
     return true;
 }
 
+// Options that switch something on.
+struct Flag {
+    const char* name;
+    bool RunnerOptions::*member;
+};
+const Flag kFlags[] = {
+    {"--headless", &RunnerOptions::headless}, {"--strict", &RunnerOptions::strict},
+    {"--print", &RunnerOptions::print},       {"--encrypt", &RunnerOptions::encrypt},
+    {"--compress", &RunnerOptions::compress},
+};
+
+// Options whose value is a path, kept as given.
+struct PathOption {
+    const char* name;
+    std::string RunnerOptions::*member;
+};
+const PathOption kPathOptions[] = {
+    {"--screenshot", &RunnerOptions::screenshot}, {"--input", &RunnerOptions::inputFile},
+    {"--data", &RunnerOptions::dataDir},          {"--shell", &RunnerOptions::shellFile},
+    {"--settings", &RunnerOptions::settingsFile},
+};
+
+bool setFlag(const std::string& option, RunnerOptions& o) {
+    for (const Flag& f : kFlags) {
+        if (option == f.name) {
+            o.*f.member = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool takesValue(const std::string& option) {
+    if (option == "--size" || option == "--frames") return true;
+    for (const PathOption& p : kPathOptions) {
+        if (option == p.name) return true;
+    }
+    return false;
+}
+
+// Sets what an option that takes a value sets; false (and `error` set) when
+// the value is not one it accepts.
+bool setValue(const std::string& option, const std::string& value, RunnerOptions& o, std::string& error) {
+    if (option == "--size") {
+        if (parseSize(value, o.width, o.height)) return true;
+        error = "bad --size '" + value + "' (WxH or a preset name)";
+        return false;
+    }
+    if (option == "--frames") {
+        if (parseLong(value, o.frames) && o.frames >= 0) return true;
+        error = "bad --frames '" + value + "'";
+        return false;
+    }
+    for (const PathOption& p : kPathOptions) {
+        if (option == p.name) o.*p.member = value;
+    }
+    return true;
+}
+
+// Gives the command's positional arguments their places.
+bool setPositionals(const std::vector<std::string>& positional, RunnerOptions& o, std::string& error) {
+    if (o.command == "run") {
+        if (positional.size() != 1) {
+            error = "run needs exactly one PACKAGE_DIR";
+            return false;
+        }
+        o.packageDir = positional[0];
+        return true;
+    }
+    if (o.command == "pack") {
+        if (positional.size() != 2) {
+            error = "pack needs SRC and OUT";
+            return false;
+        }
+        o.packSource = positional[0];
+        o.packOutput = positional[1];
+        return true;
+    }
+    error = "unknown command '" + o.command + "'";
+    return false;
+}
+
 }  // namespace
 
 std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& args, std::string& error) {
@@ -82,47 +164,13 @@ std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& 
     std::vector<std::string> positional;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](std::string& out) -> bool {
+        if (setFlag(a, o)) continue;
+        if (takesValue(a)) {
             if (i + 1 >= args.size()) {
                 error = "missing value after " + a;
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--strict") {
-            o.strict = true;
-        } else if (a == "--print") {
-            o.print = true;
-        } else if (a == "--encrypt") {
-            o.encrypt = true;
-        } else if (a == "--compress") {
-            o.compress = true;
-        } else if (a == "--size") {
-            if (!value(v)) return std::nullopt;
-            if (!parseSize(v, o.width, o.height)) {
-                error = "bad --size '" + v + "' (WxH or a preset name)";
                 return std::nullopt;
             }
-        } else if (a == "--frames") {
-            if (!value(v)) return std::nullopt;
-            if (!parseLong(v, o.frames) || o.frames < 0) {
-                error = "bad --frames '" + v + "'";
-                return std::nullopt;
-            }
-        } else if (a == "--screenshot") {
-            if (!value(o.screenshot)) return std::nullopt;
-        } else if (a == "--input") {
-            if (!value(o.inputFile)) return std::nullopt;
-        } else if (a == "--data") {
-            if (!value(o.dataDir)) return std::nullopt;
-        } else if (a == "--shell") {
-            if (!value(o.shellFile)) return std::nullopt;
-        } else if (a == "--settings") {
-            if (!value(o.settingsFile)) return std::nullopt;
+            if (!setValue(a, args[++i], o, error)) return std::nullopt;
         } else if (a.size() > 1 && a[0] == '-') {
             error = "unknown option " + a;
             return std::nullopt;
@@ -130,23 +178,7 @@ std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& 
             positional.push_back(a);
         }
     }
-    if (o.command == "run") {
-        if (positional.size() != 1) {
-            error = "run needs exactly one PACKAGE_DIR";
-            return std::nullopt;
-        }
-        o.packageDir = positional[0];
-    } else if (o.command == "pack") {
-        if (positional.size() != 2) {
-            error = "pack needs SRC and OUT";
-            return std::nullopt;
-        }
-        o.packSource = positional[0];
-        o.packOutput = positional[1];
-    } else {
-        error = "unknown command '" + o.command + "'";
-        return std::nullopt;
-    }
+    if (!setPositionals(positional, o, error)) return std::nullopt;
     return o;
 }
 

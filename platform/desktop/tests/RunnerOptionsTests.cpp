@@ -9,7 +9,7 @@ TEST(RunnerOptions, ParsesRunFlags) {
     std::string error;
     auto o = parseRunnerOptions({"run", "game", "--headless", "--size", "320x480", "--frames", "5",
                                  "--screenshot", "s.png", "--input", "in.txt", "--data", "d", "--shell",
-                                 "sh.json", "--strict", "--print"},
+                                 "sh.json", "--settings", "b.json", "--strict", "--print"},
                                 error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->command, "run");
@@ -22,6 +22,7 @@ TEST(RunnerOptions, ParsesRunFlags) {
     EXPECT_EQ(o->inputFile, "in.txt");
     EXPECT_EQ(o->dataDir, "d");
     EXPECT_EQ(o->shellFile, "sh.json");
+    EXPECT_EQ(o->settingsFile, "b.json");
     EXPECT_TRUE(o->strict);
     EXPECT_TRUE(o->print);
 
@@ -37,23 +38,24 @@ TEST(RunnerOptions, ParsesRunFlags) {
     EXPECT_TRUE(o->encrypt && o->compress);
 }
 
-TEST(RunnerOptions, RejectsBadCommandLines) {
-    const std::vector<std::vector<std::string>> bad = {
-        {"run"},
-        {"run", "a", "b"},
-        {"run", "g", "--size", "0x10"},
-        {"run", "g", "--size", "wide"},
-        {"run", "g", "--frames", "-1"},
-        {"run", "g", "--frames", "12abc"},
-        {"run", "g", "--frames"},
-        {"run", "g", "--bogus"},
-        {"pack", "only-src"},
-        {"fly"},
+TEST(RunnerOptions, RejectsBadCommandLinesSayingWhy) {
+    const std::pair<std::vector<std::string>, const char*> bad[] = {
+        {{"run"}, "run needs exactly one PACKAGE_DIR"},
+        {{"run", "a", "b"}, "run needs exactly one PACKAGE_DIR"},
+        {{"run", "g", "--size", "0x10"}, "bad --size '0x10' (WxH or a preset name)"},
+        {{"run", "g", "--size", "wide"}, "bad --size 'wide' (WxH or a preset name)"},
+        {{"run", "g", "--frames", "-1"}, "bad --frames '-1'"},
+        {{"run", "g", "--frames", "12abc"}, "bad --frames '12abc'"},
+        {{"run", "g", "--frames"}, "missing value after --frames"},
+        {{"run", "g", "--data"}, "missing value after --data"},
+        {{"run", "g", "--bogus"}, "unknown option --bogus"},
+        {{"pack", "only-src"}, "pack needs SRC and OUT"},
+        {{"fly"}, "unknown command 'fly'"},
     };
-    for (const auto& args : bad) {
+    for (const auto& c : bad) {
         std::string error;
-        EXPECT_FALSE(parseRunnerOptions(args, error)) << args.size();
-        EXPECT_FALSE(error.empty());
+        EXPECT_FALSE(parseRunnerOptions(c.first, error)) << c.second;
+        EXPECT_EQ(error, c.second);
     }
 }
 
