@@ -17,6 +17,8 @@ public:
 
     // Whether some line holds `text`.
     bool contains(const std::string& text) const;
+    // Whether some line is exactly `line`.
+    bool hasLine(const std::string& line) const;
 
     std::vector<std::string> lines;
 };

@@ -6,7 +6,7 @@ namespace corvel_test {
 
 MessageBoxCapture::MessageBoxCapture() {
     engine::setMessageBoxHandler(
-        [this](const std::string& text, const std::string& title) { boxes.push_back({title, text}); });
+        [this](const std::string& text, const std::string& title) { shown.push_back({title, text}); });
 }
 
 MessageBoxCapture::~MessageBoxCapture() { engine::setMessageBoxHandler(nullptr); }

@@ -20,7 +20,7 @@ public:
     MessageBoxCapture(const MessageBoxCapture&) = delete;
     MessageBoxCapture& operator=(const MessageBoxCapture&) = delete;
 
-    std::vector<Box> boxes;
+    std::vector<Box> shown;
 };
 
 }  // namespace corvel_test

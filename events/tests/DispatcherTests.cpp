@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "engine/base/AutoreleasePool.h"
-#include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/nodes/Node.h"
 #include "EventTestSupport.h"
@@ -15,6 +14,7 @@
 #include "events/dispatch/TvEvent.h"
 #include "events/dispatch/TvHaveEventDispatcher.h"
 #include "events/dispatch/TvObjectEventDispathcerCenter.h"
+#include "testsupport/LogCapture.h"
 
 using engine::RefPtr;
 using eventtest::Recorder;
@@ -228,14 +228,12 @@ TEST_F(DispatcherTest, HaveEventDispatcherBuildsEventsOnlyForListenedTypes) {
 }
 
 TEST_F(DispatcherTest, CentreRefusesNullWithItsLogLines) {
-    std::vector<std::string> lines;
-    engine::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    corvel_test::LogCapture log;
     TvObjectEventDispathcerCenter* centre = TvObjectEventDispathcerCenter::instance();
     EXPECT_FALSE(centre->haveEventDispatcherByNode(nullptr));
     EXPECT_EQ(centre->createOrGetEventDispatcherByNode(nullptr), nullptr);
     EXPECT_EQ(centre->getEventDispatcherByNode(nullptr), nullptr);
-    engine::setLogSink(nullptr);
-    EXPECT_EQ(lines, (std::vector<std::string>{
+    EXPECT_EQ(log.lines, (std::vector<std::string>{
                          "panic panic: node is null at TvTouchEventCenter::haveEventDispatcherByNode",
                          "panic panic: node is null at TvTouchEventCenter::createOrGetEventDispatcherByNode",
                          "panic panic: node is null at TvTouchEventCenter::getEventDispatcherByNode"}));

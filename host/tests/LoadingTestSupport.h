@@ -1,11 +1,9 @@
 #pragma once
 // Helpers of the loading tests: containers built with the production
-// encoders, a temporary script tree, and capture of engine output (the
-// last two shared with the settings tests).
+// encoders and the build's asset key.
 
 #include "host/crypto/AssetCrypto.h"
 #include "settings/AppInformation.h"
-#include "settings/tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -13,10 +11,6 @@
 #include <string>
 
 namespace loading_test {
-
-using corvel_test::EngineCapture;
-using corvel_test::makeTempDir;
-using corvel_test::writeFile;
 
 inline std::string encrypt(const std::string& plain, const unsigned char* key32) {
     unsigned char* out = nullptr;

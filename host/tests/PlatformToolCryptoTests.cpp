@@ -2,6 +2,12 @@
 #include "LoadingTestSupport.h"
 
 #include "engine/files/FileUtils.h"
+#include "testsupport/LogCapture.h"
+#include "testsupport/MessageBoxCapture.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/WholeFile.h"
+
+#include <filesystem>
 
 namespace {
 const std::string kKey(32, 'K');
@@ -45,14 +51,15 @@ TEST(PlatformToolCrypto, RefusalsGiveEmptyResults) {
 }
 
 TEST(PlatformToolCrypto, FileDigestsOverTheMapping) {
-    loading_test::EngineCapture capture;
-    const std::string dir = loading_test::makeTempDir("md5");
+    corvel_test::LogCapture log;
+    corvel_test::MessageBoxCapture boxes;
+    const std::string dir = corvel_test::makeTempDir("md5");
     AppInformation* app = AppInformation::getInstance();
     app->search_file_from_reslib = false;
     app->android_dev_res_path_prefix = dir;
     const std::string plain = "hello";
     const std::string stored = loading_test::compress(plain + std::string("\0tail", 5));
-    loading_test::writeFile(dir + "asset/a.bin", stored);
+    corvel_test::writeFile(dir + "asset/a.bin", stored);
     app->setValue("enable_asset_compress", "1");
     EXPECT_EQ(PlatformTool::md5file("asset/a.bin"), PlatformTool::md5sum(plain));
     EXPECT_EQ(PlatformTool::md5filecoded("asset/a.bin"), PlatformTool::md5sum(stored));

@@ -5,12 +5,19 @@
 #include "LoadingTestSupport.h"
 
 #include "engine/files/FileUtils.h"
+#include "testsupport/LogCapture.h"
+#include "testsupport/MessageBoxCapture.h"
+#include "testsupport/ScriptText.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/WholeFile.h"
 
 #include <lua.hpp>
 
+#include <filesystem>
+
 using loading_test::compress;
 using loading_test::encrypt;
-using loading_test::writeFile;
+using corvel_test::writeFile;
 
 namespace {
 
@@ -22,7 +29,7 @@ int setValueFromScript(lua_State* L) {
 class ScriptLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = loading_test::makeTempDir("loader");
+        m_dir = corvel_test::makeTempDir("loader");
         engine::FileUtils::getInstance().setWritablePath(m_dir + "writable");
         AppInformation* app = AppInformation::getInstance();
         app->writeablePath = m_dir + "writable/";
@@ -57,23 +64,11 @@ protected:
         writeFile(m_dir + "script/" + path + ".lua", bytes);
     }
     // Runs a chunk; returns "" on success or the error text.
-    std::string run(const std::string& code) {
-        if (luaL_dostring(L, code.c_str()) != 0) {
-            std::string e = lua_tostring(L, -1);
-            lua_pop(L, 1);
-            return e;
-        }
-        return "";
-    }
-    std::string global(const char* name) {
-        lua_getglobal(L, name);
-        const char* s = lua_tostring(L, -1);
-        std::string v = s ? s : "<nil>";
-        lua_pop(L, 1);
-        return v;
-    }
+    std::string run(const std::string& code) { return corvel_test::runScript(L, code); }
+    std::string global(const char* name) { return corvel_test::evalExpression(L, name); }
 
-    loading_test::EngineCapture m_capture;
+    corvel_test::LogCapture m_log;
+    corvel_test::MessageBoxCapture m_boxes;
     std::string m_dir, m_key;
     lua_State* L = nullptr;
 };
@@ -135,7 +130,7 @@ TEST_F(ScriptLoaderTest, NotFoundFallsThroughAndRefusedDecryptionIsAnEmptyChunk)
     writeModule("plain.Text", "refused_ran = 'yes'");
     setSwitches("1", "0");
     EXPECT_EQ(run("require 'plain.Text'"), "");
-    EXPECT_EQ(global("refused_ran"), "<nil>");
+    EXPECT_EQ(global("refused_ran"), "nil");
     // A non-string name is an argument error.
     lua_pushcfunction(L, loader_Tavrin);
     lua_newtable(L);
@@ -167,9 +162,9 @@ TEST_F(ScriptLoaderTest, RequireFileRunsAtOnceAndReportsFailures) {
     EXPECT_NE(e.find("error loading module "), std::string::npos) << e;
     EXPECT_NE(e.find("from file " + m_dir + "script/util/Fails.lua :\n\t"), std::string::npos) << e;
     EXPECT_NE(e.find("inner failure"), std::string::npos) << e;
-    ASSERT_EQ(m_capture.boxes.size(), 1u);
-    EXPECT_EQ(m_capture.boxes[0].first, "Notification");
-    EXPECT_EQ(m_capture.boxes[0].second, "requireFile file(util.Fails) failed!");
+    ASSERT_EQ(m_boxes.shown.size(), 1u);
+    EXPECT_EQ(m_boxes.shown[0].title, "Notification");
+    EXPECT_EQ(m_boxes.shown[0].text, "requireFile file(util.Fails) failed!");
 }
 
 TEST_F(ScriptLoaderTest, DecryptFileDecodesWithoutMapping) {

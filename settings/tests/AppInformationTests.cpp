@@ -1,15 +1,18 @@
 #include "settings/AppInformation.h"
 #include "settings/BuildSettings.h"
-#include "TestSupport.h"
 
 #include "engine/files/FileUtils.h"
+#include "testsupport/LogCapture.h"
+#include "testsupport/MessageBoxCapture.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/WholeFile.h"
 
+#include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <sqlite3.h>
 
 #include <filesystem>
 
-using corvel_test::EngineCapture;
 
 namespace {
 
@@ -24,7 +27,8 @@ protected:
         m_app.reset();
         std::filesystem::remove_all(m_dir);
     }
-    EngineCapture m_capture;
+    corvel_test::LogCapture m_log;
+    corvel_test::MessageBoxCapture m_boxes;
     std::string m_dir;
     std::unique_ptr<AppInformation> m_app;
 };

@@ -4,10 +4,13 @@
 #include "ReslibFixture.h"
 
 #include "engine/files/FileUtils.h"
+#include "testsupport/LogCapture.h"
+#include "testsupport/MessageBoxCapture.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/WholeFile.h"
 
 #include <filesystem>
 
-using corvel_test::EngineCapture;
 using corvel_test::readFile;
 
 namespace {
@@ -36,7 +39,8 @@ protected:
     }
     std::string packagedReslib() const { return m_package + AppInformation::kReslibRelativePath; }
 
-    EngineCapture m_capture;
+    corvel_test::LogCapture m_log;
+    corvel_test::MessageBoxCapture m_boxes;
     std::string m_root, m_package, m_writable;
 };
 
@@ -125,9 +129,9 @@ TEST_F(AppInitTest, UnopenableSettingDatabase) {
     auto app = launch("4602");
     app->settingFilename = m_root + "no/such/dir/setting";
     EXPECT_EQ(app->init(3), -1);
-    ASSERT_EQ(m_capture.boxes.size(), 1u);
-    EXPECT_EQ(m_capture.boxes[0].first, "ERROR");
-    EXPECT_EQ(m_capture.boxes[0].second, "Can't open setting database!");
+    ASSERT_EQ(m_boxes.shown.size(), 1u);
+    EXPECT_EQ(m_boxes.shown[0].title, "ERROR");
+    EXPECT_EQ(m_boxes.shown[0].text, "Can't open setting database!");
     EXPECT_EQ(app->getAppSetting("BundleVersion"), "_not_exists_");
 }
 
@@ -174,7 +178,7 @@ TEST_F(AppInitTest, UpdateInsertRunsEachLineOnTheReslib) {
     EXPECT_EQ(app->getRealFileName("asset/u1.png"), "/ext/release/asset/u1.png");
     EXPECT_EQ(app->getRealFileName("asset/u2.png"), m_writable + "release/asset/u2.png");
     EXPECT_EQ(app->getRealFileName("asset/u3.png"), "");
-    EXPECT_TRUE(m_capture.logged("info  rc = 0 ...........fileName = "));
+    EXPECT_TRUE(m_log.contains("info  rc = 0 ...........fileName = "));
     // The settings database was re-opened and still works.
     EXPECT_EQ(app->getAppSetting("version"), "4602");
 }

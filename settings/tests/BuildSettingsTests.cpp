@@ -1,9 +1,11 @@
 #include "settings/AppInformation.h"
 #include "settings/BuildSettings.h"
-#include "TestSupport.h"
 
 #include "engine/files/FileUtils.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/WholeFile.h"
 
+#include <gtest/gtest.h>
 #include <filesystem>
 
 namespace {

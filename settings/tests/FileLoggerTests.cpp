@@ -1,9 +1,13 @@
 #include "settings/AppInformation.h"
 #include "settings/TvFileLogger.h"
-#include "TestSupport.h"
 
 #include "engine/files/FileUtils.h"
+#include "testsupport/LogCapture.h"
+#include "testsupport/MessageBoxCapture.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/WholeFile.h"
 
+#include <gtest/gtest.h>
 #include <filesystem>
 #include <regex>
 
@@ -18,7 +22,8 @@ protected:
         engine::FileUtils::getInstance().setWritablePath(m_dir);
     }
     void TearDown() override { std::filesystem::remove_all(m_dir); }
-    corvel_test::EngineCapture m_capture;
+    corvel_test::LogCapture m_log;
+    corvel_test::MessageBoxCapture m_boxes;
     std::string m_dir;
 };
 
@@ -70,7 +75,7 @@ TEST_F(FileLoggerTest, RegistryFileNamesAndDebugLog) {
     EXPECT_EQ(net, app.getFileLogger("net"));
     EXPECT_EQ(net->getFileName(), m_dir + "corvel.net.log");
     EXPECT_EQ(app.getFileLogger("crash")->getFileName(), m_dir + "crash.log");
-    EXPECT_TRUE(m_capture.logged("test log file path: " + m_dir + "corvel.net.log"));
+    EXPECT_TRUE(m_log.contains("test log file path: " + m_dir + "corvel.net.log"));
 
     app.setEnableLogFastFlush(true);
     app.fileDebugLog("count %d", 3);

@@ -2,10 +2,13 @@
 #include "ReslibFixture.h"
 
 #include "engine/files/FileUtils.h"
+#include "testsupport/LogCapture.h"
+#include "testsupport/MessageBoxCapture.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/WholeFile.h"
 
 #include <filesystem>
 
-using corvel_test::EngineCapture;
 
 namespace {
 
@@ -29,7 +32,8 @@ protected:
         m_app.reset();
         std::filesystem::remove_all(m_root);
     }
-    EngineCapture m_capture;
+    corvel_test::LogCapture m_log;
+    corvel_test::MessageBoxCapture m_boxes;
     std::string m_root, m_package;
     std::unique_ptr<AppInformation> m_app;
 };
@@ -72,20 +76,20 @@ TEST_F(RealFileNameTest, LocationAndIsloadTranslation) {
         {"/abs/unlisted.png", "asset", "/abs/unlisted.png"},
     };
     for (const auto& c : cases) EXPECT_EQ(m_app->getRealFileName(c.name, c.type), c.expected) << c.name;
-    EXPECT_TRUE(m_capture.boxes.empty());
-    EXPECT_TRUE(m_capture.logged("updater check path::readonlypath = " + m_package + ",writeablePath = " + w));
+    EXPECT_TRUE(m_boxes.shown.empty());
+    EXPECT_TRUE(m_log.contains("updater check path::readonlypath = " + m_package + ",writeablePath = " + w));
 }
 
 TEST_F(RealFileNameTest, MissingResourceAlertsUnlessDisabled) {
     EXPECT_EQ(m_app->getRealFileName("asset/c.png"), "");  // location 0, isload 0
     EXPECT_EQ(m_app->getRealFileName("asset/d.png"), "");  // empty url, in both queries
     EXPECT_EQ(m_app->getRealFileName("ui.main.Dialog", "asset"), "");  // wrong type
-    ASSERT_EQ(m_capture.boxes.size(), 3u);
-    EXPECT_EQ(m_capture.boxes[0].first, "错误");
-    EXPECT_EQ(m_capture.boxes[0].second, "资源丢失，请尝试清除游戏缓存或者重装游戏。[asset/c.png]");
+    ASSERT_EQ(m_boxes.shown.size(), 3u);
+    EXPECT_EQ(m_boxes.shown[0].title, "错误");
+    EXPECT_EQ(m_boxes.shown[0].text, "资源丢失，请尝试清除游戏缓存或者重装游戏。[asset/c.png]");
     m_app->setValue("disable_asset_alert", "true");
     EXPECT_EQ(m_app->getRealFileName("asset/none.png"), "");
-    EXPECT_EQ(m_capture.boxes.size(), 3u);
+    EXPECT_EQ(m_boxes.shown.size(), 3u);
     m_app->setEnableLogFastFlush(true);
     const std::string debugLog = corvel_test::readFile(m_app->writeablePath + "corvel.debug.log");
     EXPECT_NE(debugLog.find("[ERROR]failed to get real filename [asset/none.png]"), std::string::npos);

@@ -1,8 +1,9 @@
 #pragma once
 // Builds a real SQLite resource library file from an SQL script.
 
-#include "TestSupport.h"
+#include "testsupport/WholeFile.h"
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <filesystem>

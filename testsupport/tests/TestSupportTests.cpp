@@ -114,9 +114,11 @@ TEST(EngineOutputCapture, HoldsWhatTheEngineSaysAndGivesItBackAfterwards) {
         EXPECT_EQ(log.lines, std::vector<std::string>{"loaded 3 files"});
         EXPECT_TRUE(log.contains("3 files"));
         EXPECT_FALSE(log.contains("4 files"));
-        ASSERT_EQ(boxes.boxes.size(), 1u);
-        EXPECT_EQ(boxes.boxes[0].title, "Error");
-        EXPECT_EQ(boxes.boxes[0].text, "disk full");
+        EXPECT_TRUE(log.hasLine("loaded 3 files"));
+        EXPECT_FALSE(log.hasLine("3 files"));
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].title, "Error");
+        EXPECT_EQ(boxes.shown[0].text, "disk full");
     }
     ::testing::internal::CaptureStderr();
     engine::log("after the capture");

@@ -4,6 +4,7 @@
 #include "engine/script/Binding.h"
 #include "engine/script/bindings/GeometryBindings.h"
 #include "host/bridge/BridgeBindings.h"
+#include "testsupport/ScriptText.h"
 
 namespace bridgetest {
 
@@ -39,22 +40,11 @@ void BridgeTest::TearDown() {
 
 void BridgeTest::drainPool() { engine::AutoreleasePool::current().clear(); }
 
-void BridgeTest::run(const std::string& code) {
-    ASSERT_EQ(luaL_dostring(L(), code.c_str()), 0) << lua_tostring(L(), -1);
-    lua_settop(L(), 0);
-}
+void BridgeTest::run(const std::string& code) { ASSERT_EQ(corvel_test::runScript(L(), code), ""); }
 
 std::string BridgeTest::eval(const std::string& expression) {
-    const int top = lua_gettop(L());
-    std::string code = "return tostring(" + expression + ")";
-    if (luaL_dostring(L(), code.c_str()) != 0) {
-        std::string error = lua_tostring(L(), -1);
-        lua_settop(L(), top);
-        ADD_FAILURE() << error;
-        return {};
-    }
-    std::string text = lua_tostring(L(), -1);
-    lua_settop(L(), top);
+    const std::string text = corvel_test::evalExpression(L(), expression);
+    EXPECT_NE(text.rfind("error: ", 0), 0u) << text;
     return text;
 }
 

@@ -10,6 +10,7 @@
 #include "host/constants/EventTypes.h"
 #include "host/constants/InitStaticInt.h"
 #include "host/constants/InitStaticIntBindings.h"
+#include "testsupport/ScriptText.h"
 
 namespace {
 
@@ -72,24 +73,16 @@ TEST(EventTypeRegistry, ScriptsAskByName) {
     lua_State* L = engine.getLuaState();
     // The next number, whatever names this process minted before.
     const int next = InitStaticInt::dictionary()->lastValue() + 1;
-    ASSERT_EQ(luaL_dostring(L, R"(
+    ASSERT_EQ(corvel_test::runScript(L, R"(
         click = InitStaticInt:getEventTypeFromStr("TOUCH_EVENT_CLICK")
         mine = InitStaticInt:getEventTypeFromStr("MY_SCRIPT_EVENT")
         again = InitStaticInt:getEventTypeFromStr("MY_SCRIPT_EVENT")
         ok = pcall(InitStaticInt.getEventTypeFromStr, InitStaticInt, 12, 13))"),
-              0)
-        << lua_tostring(L, -1);
-    auto global = [&](const char* name) {
-        lua_getglobal(L, name);
-        const double value = lua_tonumber(L, -1);
-        lua_pop(L, 1);
-        return value;
-    };
-    EXPECT_EQ(global("click"), 10006);
-    EXPECT_EQ(global("mine"), next);
-    EXPECT_EQ(global("again"), next);
-    lua_getglobal(L, "ok");
-    EXPECT_FALSE(lua_toboolean(L, -1));  // overload check: one name only
+              "");
+    EXPECT_EQ(corvel_test::evalExpression(L, "click"), "10006");
+    EXPECT_EQ(corvel_test::evalExpression(L, "mine"), std::to_string(next));
+    EXPECT_EQ(corvel_test::evalExpression(L, "again"), std::to_string(next));
+    EXPECT_EQ(corvel_test::evalExpression(L, "ok"), "false");  // overload check: one name only
 }
 
 }  // namespace

@@ -4,13 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "engine/files/FileUtils.h"
 #include "platform/shell/HostCallbacks.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/WholeFile.h"
 
 using tavrin::TvFileUtils;
 
@@ -19,22 +18,16 @@ namespace {
 class FileUtilityTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = ::testing::TempDir() + "/tvfileutils-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
+        root = corvel_test::makeTempDir("tvfileutils");
+        root.pop_back();  // path() adds the '/'
     }
     void TearDown() override { TvFileUtils::removeDirectory(root.c_str()); }
 
     std::string path(const std::string& name) const { return root + "/" + name; }
     void write(const std::string& name, const std::string& content) const {
-        std::ofstream(path(name), std::ios::binary) << content;
+        ASSERT_TRUE(corvel_test::writeFile(path(name), content)) << name;
     }
-    std::string read(const std::string& name) const {
-        std::ifstream in(path(name), std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string read(const std::string& name) const { return corvel_test::readFile(path(name)); }
     static bool isDirectory(const std::string& p) {
         struct stat st {};
         return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
-#include "engine/base/Log.h"
 #include "host/PlatformTool.h"
 #include "platform/sdk/PlatformToolDoAction.h"
 #include "platform/sdk/TvAlertView.h"
@@ -18,6 +17,7 @@
 #include "platform/shell/DeviceUUID.h"
 #include "platform/shell/HostCallbacks.h"
 #include "platform/shell/desktop/DesktopShellBridge.h"
+#include "testsupport/LogCapture.h"
 
 using corvel::DesktopShellBridge;
 
@@ -45,10 +45,8 @@ protected:
         shell = std::make_shared<RecordingShell>();
         shell->setPrintSink([this](const std::string& line) { printed.push_back(line); });
         corvel::setShellBridge(shell);
-        engine::setLogSink([this](const std::string& line) { logLines.push_back(line); });
     }
     void TearDown() override {
-        engine::setLogSink(nullptr);
         corvel::setShellBridge(nullptr);
         corvel::setHostEntryPoints({});
     }
@@ -57,16 +55,11 @@ protected:
         shell->answers = DesktopShellBridge::fromJsonText(json, error);
         ASSERT_TRUE(shell->answers) << error;
     }
-    bool logged(const std::string& line) const {
-        for (const auto& l : logLines) {
-            if (l == line) return true;
-        }
-        return false;
-    }
+    bool logged(const std::string& line) const { return log.hasLine(line); }
 
     std::shared_ptr<RecordingShell> shell;
     std::vector<std::string> printed;
-    std::vector<std::string> logLines;
+    corvel_test::LogCapture log;
 };
 
 TEST_F(SdkBridgeTest, IsMethodSupportedOnlyForPositiveNumbers) {

@@ -6,21 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Log.h"
 #include "platform/sdk/TvTessel.h"
+#include "testsupport/LogCapture.h"
 
 namespace {
 
 class HostCallbacksTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::setLogSink([this](const std::string& line) { logLines.push_back(line); });
-    }
-    void TearDown() override {
-        engine::setLogSink(nullptr);
-        corvel::setHostEntryPoints({});
-    }
-    std::vector<std::string> logLines;
+    void TearDown() override { corvel::setHostEntryPoints({}); }
+    corvel_test::LogCapture log;
 };
 
 TEST_F(HostCallbacksTest, NetworkStatusTextsMapToTypes) {
@@ -52,8 +46,8 @@ TEST_F(HostCallbacksTest, GlobalFunctionRunsOnlyFromTheRenderingThreadQueue) {
     ASSERT_EQ(queue.size(), 1u);
     queue[0]();
     EXPECT_EQ(called, std::vector<std::string>{"onNetworkBack"});
-    ASSERT_FALSE(logLines.empty());
-    EXPECT_EQ(logLines.back(), "executeGlobalFunctionWithString");
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_EQ(log.lines.back(), "executeGlobalFunctionWithString");
 }
 
 TEST_F(HostCallbacksTest, GlobalFunctionWithoutAQueueIsDroppedNotRunInPlace) {
