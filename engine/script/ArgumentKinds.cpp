@@ -5,7 +5,23 @@ namespace script {
 
 namespace {
 const char kPlainValuesKey[] = "corvel.plainValues";
+// tolua's own errors use 0 and 1 ("array of").
+constexpr int kDetailedError = 2;
+
+std::string& detailText() {
+    static thread_local std::string text;
+    return text;
+}
 }  // namespace
+
+void setDetailedError(tolua_Error* err, int index, const std::string& detail) {
+    detailText() = detail;
+    err->index = index;
+    err->array = kDetailedError;
+    err->type = detailText().c_str();
+}
+
+const char* detailOf(const tolua_Error& err) { return err.array == kDetailedError ? err.type : nullptr; }
 
 void pushPlainObject(lua_State* L, void* object, const char* typeName) {
     lua_getfield(L, LUA_REGISTRYINDEX, kPlainValuesKey);

@@ -14,6 +14,8 @@
 //   T* (bound object)                           must be a live object; nil and
 //                                               destroyed objects are refused
 //   Nullable<T>                                 a bound object or nil
+//   Array*, Dictionary*                         also a script table, made into
+//                                               one (ContainerArguments.h)
 //   const V& / V (bound value type)             Point, Size, Rect, colours
 //   std::vector<T>                              a table of T at 1..n
 //   ScriptFunction                              a script function, registered
@@ -92,6 +94,13 @@ inline void setTypeError(tolua_Error* err, int index, const char* type) {
     err->array = 0;
     err->type = type;
 }
+
+// A check failure told in the glue's own words: the dispatcher raises
+// "argument #N <detail>" instead of tolua's "argument #N is 'x'; 'y'
+// expected.". The text is kept per thread until the next detailed error.
+void setDetailedError(tolua_Error* err, int index, const std::string& detail);
+// The detail of `err`, or null when it is one of tolua's own.
+const char* detailOf(const tolua_Error& err);
 
 [[noreturn]] inline void raiseInvalidSelf(lua_State* L, const char* function) {
     luaL_error(L, "invalid 'self' in function '%s'", function);
@@ -243,7 +252,7 @@ struct Arg<std::optional<T>> {
 
 // Bound objects (counted engine objects and plain singletons).
 template <class T>
-struct Arg<T*, std::enable_if_t<HasScriptType<std::remove_const_t<T>>::value>> {
+struct ObjectArg {
     using Class = std::remove_const_t<T>;
     using Stored = T*;
     static constexpr bool isObject = true;
@@ -258,6 +267,8 @@ struct Arg<T*, std::enable_if_t<HasScriptType<std::remove_const_t<T>>::value>> {
     static void push(lua_State* L, T* v) { pushObject<Class>(L, const_cast<Class*>(v)); }
     static std::string typeName() { return ScriptType<Class>::name(); }
 };
+template <class T>
+struct Arg<T*, std::enable_if_t<HasScriptType<std::remove_const_t<T>>::value>> : ObjectArg<T> {};
 
 template <class T>
 struct Arg<Nullable<T>> {

@@ -1,6 +1,7 @@
 #include "engine/script/Binding.h"
 
 #include "engine/base/Log.h"
+#include "engine/script/ClassTableEvents.h"
 
 namespace engine {
 namespace script {
@@ -28,6 +29,7 @@ Registration& Registration::constant(const char* name, double value) {
 void declareClass(lua_State* L, const char* name, const char* base) {
     tolua_usertype(L, name);
     tolua_cclass(L, name, name, base, nullptr);
+    installClassTableEvents(L, name);
     // Our boxes carry their own ownership; their finaliser replaces tolua's.
     for (const char* prefix : {"", "const "}) {
         std::string key = std::string(prefix) + name;
@@ -68,6 +70,44 @@ void addClassField(lua_State* L, const char* className, const char* name, lua_CF
     {
         ClassScope scope(L, className);
         tolua_variable(L, name, get, set);
+    }
+    BindingCatalog::instance().add(BoundEntry::kField, className, name, description);
+}
+
+namespace {
+// The setter of a read-only class variable (upvalues: class and variable
+// name); the message points at the script's assignment.
+int refuseAssignment(lua_State* L) {
+    luaL_where(L, 2);
+    lua_pushfstring(L, "%s.%s is read only", lua_tostring(L, lua_upvalueindex(1)),
+                    lua_tostring(L, lua_upvalueindex(2)));
+    lua_concat(L, 2);
+    return lua_error(L);
+}
+}  // namespace
+
+void addClassVariable(lua_State* L, const char* className, const char* name, lua_CFunction get, lua_CFunction set,
+                      const std::string& description) {
+    {
+        ClassScope scope(L, className);
+        tolua_variable(L, name, get, set);
+        if (!set) {
+            lua_pushliteral(L, ".set");
+            lua_rawget(L, -2);
+            if (!lua_istable(L, -1)) {
+                lua_pop(L, 1);
+                lua_newtable(L);
+                lua_pushliteral(L, ".set");
+                lua_pushvalue(L, -2);
+                lua_rawset(L, -4);
+            }
+            lua_pushstring(L, name);
+            lua_pushstring(L, className);
+            lua_pushstring(L, name);
+            lua_pushcclosure(L, &refuseAssignment, 2);
+            lua_rawset(L, -3);
+            lua_pop(L, 1);
+        }
     }
     BindingCatalog::instance().add(BoundEntry::kField, className, name, description);
 }

@@ -42,6 +42,25 @@ int fieldSet(lua_State* L) {
     return 0;
 }
 
+// Class variables (native statics) through the same tables: tolua calls
+// a class variable's getter without arguments when it is read through the
+// class table, and with the object when read through an object; a setter
+// gets the class table or the object, then the value.
+template <auto Variable>
+int classVariableGet(lua_State* L) {
+    using M = std::remove_pointer_t<decltype(Variable)>;
+    ArgOf<M>::push(L, *Variable);
+    return 1;
+}
+template <auto Variable>
+int classVariableSet(lua_State* L) {
+    using M = std::remove_pointer_t<decltype(Variable)>;
+    tolua_Error err;
+    if (!ArgOf<M>::check(L, 2, &err)) tolua_error(L, "#vinvalid type in variable assignment.", &err);
+    *Variable = ArgOf<M>::get(L, 2);
+    return 0;
+}
+
 // One registration session over the global table.
 class Registration {
 public:
@@ -92,6 +111,10 @@ void addClassFunction(lua_State* L, const char* className, BoundEntry::Kind kind
                       Overload overload);
 void addClassField(lua_State* L, const char* className, const char* name, lua_CFunction get, lua_CFunction set,
                    const std::string& description);
+// A read-only class variable gets a setter that raises (without one, an
+// assignment would store a script field that hides the native value).
+void addClassVariable(lua_State* L, const char* className, const char* name, lua_CFunction get, lua_CFunction set,
+                      const std::string& description);
 void addClassConstant(lua_State* L, const char* className, const char* name, double value);
 void addClassDestructor(lua_State* L, const char* className);
 
@@ -127,6 +150,24 @@ public:
     ClassBinder& field(const char* name, bool readOnly = false) {
         addClassField(m_state, m_name, name, &fieldGet<C, M, Member>, readOnly ? nullptr : &fieldSet<C, M, Member>,
                       ArgOf<M>::typeName() + " " + name + (readOnly ? " (read only)" : ""));
+        return *this;
+    }
+
+    // A native static variable that scripts read and write as a field of
+    // the class table (`Class.name`, also `object.name`); every read gives
+    // the current native value. Strings, numbers, booleans and the other
+    // value kinds.
+    template <auto Variable>
+    ClassBinder& classVariable(const char* name, bool readOnly = false) {
+        using M = std::remove_pointer_t<decltype(Variable)>;
+        static_assert(std::is_pointer_v<decltype(Variable)> && !std::is_function_v<M>,
+                      "classVariable takes the address of a static variable");
+        lua_CFunction set = nullptr;
+        if constexpr (!std::is_const_v<M>) {
+            if (!readOnly) set = &classVariableSet<Variable>;
+        }
+        addClassVariable(m_state, m_name, name, &classVariableGet<Variable>, set,
+                         ArgOf<M>::typeName() + " " + name + (set ? " (class variable)" : " (class variable, read only)"));
         return *this;
     }
 

@@ -60,6 +60,9 @@ int dispatch(lua_State* L) {
         if (fits(L, set->overloads[i], &err)) return call(L, set->overloads[i], set->name.c_str());
         if (i == 0) firstError = err;
     }
+    if (const char* detail = detailOf(firstError)) {
+        luaL_error(L, "error in function '%s'.\n     argument #%d %s\n", set->name.c_str(), firstError.index, detail);
+    }
     char message[256];
     std::snprintf(message, sizeof message, "#ferror in function '%s'.", set->name.c_str());
     tolua_error(L, message, &firstError);

@@ -28,6 +28,7 @@
 #include <utility>
 
 #include "engine/script/ArgumentKinds.h"
+#include "engine/script/ContainerArguments.h"
 
 namespace engine {
 namespace script {

@@ -1,6 +1,7 @@
 #include "engine/script/bindings/EngineBindings.h"
 
 #include "engine/script/bindings/ActionBindings.h"
+#include "engine/script/bindings/ContainerBindings.h"
 #include "engine/script/bindings/DirectorBindings.h"
 #include "engine/script/bindings/FileAudioBindings.h"
 #include "engine/script/bindings/GeometryBindings.h"
@@ -14,6 +15,7 @@ namespace script {
 void registerEngineBindings(lua_State* L) {
     // Bases before the classes that derive from them.
     registerGeometryBindings(L);
+    registerContainerBindings(L);
     registerNodeBindings(L);
     registerDirectorBindings(L);
     registerActionBindings(L);

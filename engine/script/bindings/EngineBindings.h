@@ -1,5 +1,5 @@
 #pragma once
-// Every engine binding: value types, nodes, director and scheduler,
+// Every engine binding: value types, containers, nodes, director and scheduler,
 // actions, sprites and textures, files and audio.
 
 #include <lua.hpp>

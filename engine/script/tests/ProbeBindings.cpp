@@ -3,6 +3,12 @@
 namespace scripttest {
 
 int Probe::s_alive = 0;
+std::string Probe::s_prefix = "asset/";
+int Probe::s_limit = 3;
+float Probe::s_scale = 0.5f;
+double Probe::s_ratio = 0.25;
+bool Probe::s_enabled = false;
+const int Probe::s_version = 2;
 
 void registerProbeBindings(lua_State* L) {
     using namespace engine;
@@ -36,9 +42,21 @@ void registerProbeBindings(lua_State* L) {
             return true;
         })
         .method("appendTo", [](Probe*, std::string& text, const std::string& suffix) { text += suffix; })
+        // A table goes to the first of these whose check it passes (the
+        // Array one is tried first).
+        .method("container", [](Probe*, Dictionary* d) { return "dictionary of " + std::to_string(d->count()); })
+        .method("container", [](Probe*, Array* a) { return "array of " + std::to_string(a->count()); })
         .method("child", [](Probe* self) { return self->m_child; })
         .method("position", [](Probe* self) { return Point(float(self->getValue()), 2.0f); })
-        .constant("LIMIT", 10);
+        .constant("LIMIT", 10)
+        .field<int, &Probe::m_value>("value")
+        .classVariable<&Probe::s_prefix>("prefix")
+        .classVariable<&Probe::s_limit>("limit")
+        .classVariable<&Probe::s_scale>("scale")
+        .classVariable<&Probe::s_ratio>("ratio")
+        .classVariable<&Probe::s_enabled>("enabled")
+        .classVariable<&Probe::s_limit>("fixedLimit", true)
+        .classVariable<&Probe::s_version>("version");
     ClassBinder<SubProbe>(reg, "Probe")
         .staticFunction("create", []() { return SubProbe::create(); })
         .method("extra", &SubProbe::extra);

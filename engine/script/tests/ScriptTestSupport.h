@@ -35,6 +35,14 @@ public:
     void adopt(Probe* other) { m_child = other; }
 
     static int s_alive;
+    // Class variables scripts see as Probe.<name>.
+    static std::string s_prefix;
+    static int s_limit;
+    static float s_scale;
+    static double s_ratio;
+    static bool s_enabled;
+    static const int s_version;
+
     int m_value;
     Probe* m_child = nullptr;
 };
