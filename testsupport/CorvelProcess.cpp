@@ -1,11 +1,10 @@
 #include "testsupport/CorvelProcess.h"
 
-#include <png.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 
-namespace corveltest {
+namespace corvel_test {
 
 namespace {
 
@@ -20,10 +19,10 @@ std::string quote(const std::string& text) {
 
 }  // namespace
 
-RunResult runCorvel(const std::vector<std::string>& args) {
+RunResult runCorvel(const std::vector<std::string>& args, CapturedOutput captured) {
     std::string command = quote(CORVEL_BINARY);
     for (const auto& a : args) command += " " + quote(a);
-    command += " 2>&1";
+    command += captured == CapturedOutput::kBoth ? " 2>&1" : " 2>/dev/null";
     RunResult result;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return result;
@@ -35,15 +34,4 @@ RunResult runCorvel(const std::vector<std::string>& args) {
     return result;
 }
 
-bool readPng(const std::string& path, Image& image) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
-    png.format = PNG_FORMAT_RGBA;
-    image.rgba.resize(PNG_IMAGE_SIZE(png));
-    image.width = static_cast<int>(png.width);
-    image.height = static_cast<int>(png.height);
-    return png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr) != 0;
-}
-
-}  // namespace corveltest
+}  // namespace corvel_test

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "engine/base/AutoreleasePool.h"
-#include "engine/base/Log.h"
 #include "engine/script/ScriptEngine.h"
 #include "engine/touch/TouchDispatcher.h"
 #include "events/dispatch/TvBaseEventDispatcher.h"
@@ -16,6 +15,8 @@
 #include "events/touch/TvAccelerometer.h"
 #include "host/constants/EventTypes.h"
 #include "app/scriptstate/ScriptStateSetUp.h"
+#include "testsupport/LogCapture.h"
+#include "testsupport/ScriptText.h"
 
 using namespace tavrin;
 
@@ -56,21 +57,8 @@ protected:
         engine.reset();
     }
     lua_State* L() const { return engine->getLuaState(); }
-    void run(const std::string& code) {
-        ASSERT_EQ(luaL_dostring(L(), code.c_str()), 0) << lua_tostring(L(), -1);
-        lua_settop(L(), 0);
-    }
-    std::string eval(const std::string& expression) {
-        const std::string code = "return tostring(" + expression + ")";
-        if (luaL_dostring(L(), code.c_str()) != 0) {
-            std::string error = lua_tostring(L(), -1);
-            lua_settop(L(), 0);
-            return "error: " + error;
-        }
-        std::string text = lua_tostring(L(), -1);
-        lua_settop(L(), 0);
-        return text;
-    }
+    void run(const std::string& code) { ASSERT_EQ(corvel_test::runScript(L(), code), ""); }
+    std::string eval(const std::string& expression) { return corvel_test::evalExpression(L(), expression); }
 
     std::unique_ptr<::engine::ScriptEngine> engine;
     std::vector<std::string> errors;
@@ -195,8 +183,7 @@ TEST_F(ScriptBindings, TouchEventTargetsByClass) {
 }
 
 TEST_F(ScriptBindings, AccelerometerDeliversOnlyAboveTheDistance) {
-    std::vector<std::string> lines;
-    ::engine::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    corvel_test::LogCapture log;
     run(R"(
         samples = {}
         local o = {}
@@ -213,11 +200,10 @@ TEST_F(ScriptBindings, AccelerometerDeliversOnlyAboveTheDistance) {
     EXPECT_EQ(eval("TvAccelerometer:getAllTvAcceleration().timestamp"), "3");
     EXPECT_EQ(eval("TvAccelerometer:getIsNew()"), "true");
     sensor->onAcceleration(0, 0.9, 0, 3);  // delivered, but the last new one was never read
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "didAccelerate is not new!!"), 1);
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "didAccelerate is not new!!"), 1);
     EXPECT_EQ(eval("TvAccelerometer:getTvAcceleration(true).z"), "-0.6");
     EXPECT_EQ(eval("TvAccelerometer:getIsNew()"), "false");
     run("TvAccelerometer:close(id)");
-    ::engine::setLogSink(nullptr);
     EXPECT_EQ(eval("TvAccelerometer:getIsOpened()"), "false");
     sensor->onAcceleration(0, 0, 0.9, 4);
     EXPECT_EQ(eval("#samples"), "2");

@@ -9,6 +9,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/script/ScriptEngine.h"
 #include "app/scriptstate/ScriptStateSetUp.h"
+#include "testsupport/ScriptText.h"
 
 namespace {
 
@@ -27,15 +28,8 @@ protected:
         engine::AutoreleasePool::current().clear();
         engine::ScriptEngine::setCurrent(nullptr);
     }
-    std::string eval(const std::string& code) {
-        lua_State* L = scripts.getLuaState();
-        const int top = lua_gettop(L);
-        std::string text;
-        if (luaL_dostring(L, code.c_str()) != 0) text = std::string("error: ") + lua_tostring(L, -1);
-        else text = lua_tostring(L, -1) ? lua_tostring(L, -1) : "nil";
-        lua_settop(L, top);
-        return text;
-    }
+    // Runs `code` and gives the first value it returns as text.
+    std::string eval(const std::string& code) { return corvel_test::evalChunk(scripts.getLuaState(), code); }
     engine::ScriptEngine scripts;
 };
 

@@ -5,7 +5,6 @@
 #include <lua.hpp>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -14,13 +13,15 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/script/ScriptEngine.h"
 #include "app/scriptstate/ScriptStateSetUp.h"
-#include "app/scriptstate/tests/ScriptStateTestSupport.h"
 #include "platform/sdk/TvAnalyticsAgents.h"
 #include "platform/sdk/TvMBProgressHUD.h"
 #include "platform/sdk/TvNotificationManager.h"
 #include "platform/sdk/TvTessel.h"
 #include "platform/shell/HostCallbacks.h"
 #include "platform/shell/desktop/DesktopShellBridge.h"
+#include "testsupport/ScriptText.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/WholeFile.h"
 
 namespace {
 
@@ -75,9 +76,9 @@ protected:
         ASSERT_TRUE(shell->answers) << error;
     }
     // "" on success, else the error text.
-    std::string run(const std::string& code) { return scriptstate_test::run(engine.getLuaState(), code); }
+    std::string run(const std::string& code) { return corvel_test::runScript(engine.getLuaState(), code); }
     std::string eval(const std::string& expression) {
-        return scriptstate_test::eval(engine.getLuaState(), expression);
+        return corvel_test::evalExpression(engine.getLuaState(), expression);
     }
 
     engine::ScriptEngine engine;
@@ -237,11 +238,9 @@ TEST_F(SdkBindingTest, NotificationsComeBackAsRecords) {
 }
 
 TEST_F(SdkBindingTest, FileUtilitiesTakeTheNativeArgumentOrder) {
-    const std::string dir = (std::filesystem::temp_directory_path() /
-                             ("corvel-sdk-bind-" + std::to_string(::getpid())))
-                                .string();
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir + "/src.txt", std::ios::binary) << "abc";
+    std::string dir = corvel_test::makeTempDir("sdk-bind");
+    dir.pop_back();  // the script adds each '/'
+    corvel_test::writeFile(dir + "/src.txt", "abc");
     ASSERT_EQ(run("dir = '" + dir + "'"), "");
     const std::pair<const char*, const char*> steps[] = {
         {"TvFileUtils:createDirectoryIfNotExits(dir .. '/a//b')", "0"},

@@ -5,16 +5,16 @@
 #include <lua.hpp>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/script/ScriptEngine.h"
 #include "app/scriptstate/ScriptStateSetUp.h"
-#include "app/scriptstate/tests/ScriptStateTestSupport.h"
 #include "settings/AppInformation.h"
-#include "settings/tests/TestSupport.h"
+#include "testsupport/ScriptText.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/WholeFile.h"
 
 namespace {
 
@@ -25,12 +25,7 @@ protected:
     void SetUp() override {
         engine::ScriptEngine::setCurrent(&engine);
         corvel::setUpScriptState(engine);
-        dir = (std::filesystem::temp_directory_path() /
-               ("corvel-settings-bind-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                  .string() +
-              "/";
-        std::filesystem::create_directories(dir);
+        dir = corvel_test::makeTempDir("settings-bind");
         app().writeablePath = dir;
         ASSERT_EQ(run("app = AppInformation:getInstance()"), "");
     }
@@ -41,9 +36,9 @@ protected:
     static AppInformation& app() { return *AppInformation::getInstance(); }
 
     // "" on success, else the error text.
-    std::string run(const std::string& code) { return scriptstate_test::run(engine.getLuaState(), code); }
+    std::string run(const std::string& code) { return corvel_test::runScript(engine.getLuaState(), code); }
     std::string eval(const std::string& expression) {
-        return scriptstate_test::eval(engine.getLuaState(), expression);
+        return corvel_test::evalExpression(engine.getLuaState(), expression);
     }
 
     engine::ScriptEngine engine;

@@ -3,29 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "testsupport/CorvelProcess.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string runCommand(const std::string& command, int& exitCode) {
-    std::string output;
-    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-    if (!pipe) return output;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    const int status = pclose(pipe);
-    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return output;
-}
 
 TEST(RunnerReplay, PressOnAReleaseOnBAndTheLifecycleReachTheScripts) {
     const fs::path work = fs::path(CORVEL_BINARY_DIR) / "test-work" / "events" / "tap";
@@ -36,13 +23,12 @@ TEST(RunnerReplay, PressOnAReleaseOnBAndTheLifecycleReachTheScripts) {
     fs::copy_file(fs::path(CORVEL_SOURCE_DIR) / "examples" / "bootstrap-lib" / "script" / "bootstrap" / "TvBridge.lua",
                   work / "game" / "script" / "bootstrap" / "TvBridge.lua");
 
-    int exitCode = -1;
-    const std::string output = runCommand(std::string("'") + CORVEL_BINARY + "' run '" + (work / "game").string() +
-                                              "' --headless --print --strict --frames 8 --data '" +
-                                              (work / "data").string() + "' --input '" +
-                                              (work / "game" / "press-a-release-b.txt").string() + "'",
-                                          exitCode);
-    ASSERT_EQ(exitCode, 0) << output;
+    const corvel_test::RunResult run = corvel_test::runCorvel(
+        {"run", (work / "game").string(), "--headless", "--print", "--strict", "--frames", "8", "--data",
+         (work / "data").string(), "--input", (work / "game" / "press-a-release-b.txt").string()},
+        corvel_test::CapturedOutput::kStandardOutputOnly);
+    const std::string& output = run.output;
+    ASSERT_EQ(run.exitCode, 0) << output;
     std::vector<std::string> lines;
     std::istringstream in(output);
     for (std::string line; std::getline(in, line);) {

@@ -77,6 +77,24 @@ int transfer(const std::string& url, const std::string* postData, std::string* b
     return static_cast<int>(code);
 }
 
+bool writeFile(const std::string& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    return static_cast<bool>(out);
+}
+
+bool readFile(const std::string& path, std::string* content) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    content->clear();
+    char buffer[65536];
+    while (in && content->size() < kMaxFileRead) {
+        in.read(buffer, sizeof buffer);
+        content->append(buffer, static_cast<size_t>(in.gcount()));
+    }
+    return true;
+}
+
 }  // namespace
 
 int unusedLoopbackPort() {
@@ -285,24 +303,6 @@ std::string hexBytes(const unsigned char* bytes, size_t n) {
         out += digits[bytes[i] & 15];
     }
     return out;
-}
-
-bool writeFile(const std::string& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    return static_cast<bool>(out);
-}
-
-bool readFile(const std::string& path, std::string* content) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    content->clear();
-    char buffer[65536];
-    while (in && content->size() < kMaxFileRead) {
-        in.read(buffer, sizeof buffer);
-        content->append(buffer, static_cast<size_t>(in.gcount()));
-    }
-    return true;
 }
 
 }  // namespace testservers

@@ -88,7 +88,4 @@ int httpPost(const std::string& url, const std::string& data, std::string* body)
 // Lower-case hex of the bytes, as the servers' key arguments take them.
 std::string hexBytes(const unsigned char* bytes, size_t n);
 
-bool writeFile(const std::string& path, const std::string& content);
-bool readFile(const std::string& path, std::string* content);
-
 }  // namespace testservers

@@ -17,6 +17,7 @@
 
 #include "net/http/TaskSecurity.h"
 #include "net/testing/TestServers.h"
+#include "testsupport/WholeFile.h"
 
 namespace fs = std::filesystem;
 
@@ -74,7 +75,7 @@ TEST(BootReport, ReachesTheApiAndLoggingServers) {
     fs::remove_all(work);
     fs::create_directories(work / "data");
     std::string settings = (work / "settings.json").string();
-    ASSERT_TRUE(testservers::writeFile(settings, "{\"api_url\":\"" + server.url("/vms/index.php") +
+    ASSERT_TRUE(corvel_test::writeFile(settings, "{\"api_url\":\"" + server.url("/vms/index.php") +
                                                      "\",\"client_logger_url\":\"" + server.url("/cl/index.php") +
                                                      "\"}"));
 

@@ -4,9 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "testsupport/CorvelProcess.h"
+#include "testsupport/PngImage.h"
+#include "testsupport/WholeFile.h"
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using corveltest::readPng;
-using corveltest::runCorvel;
-using corveltest::RunResult;
+using corvel_test::readPng;
+using corvel_test::runCorvel;
+using corvel_test::RunResult;
 
 class RunnerEndToEnd : public ::testing::Test {
 protected:
@@ -58,8 +59,7 @@ TEST_F(RunnerEndToEnd, PackedEncryptedCompressedTreeRunsInReleaseMode) {
     ASSERT_EQ(pack.exitCode, 0) << pack.output;
 
     // The packed script is neither plain text nor a bare zlib stream.
-    std::ifstream in(fs::path(packed) / "release" / "script" / "ui" / "main" / "Dialog.lua", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = corvel_test::readFile(packed + "/release/script/ui/main/Dialog.lua");
     ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(bytes.find("hello from"), std::string::npos);
     EXPECT_EQ(bytes.size() % 16, 0u);
@@ -87,7 +87,7 @@ TEST_F(RunnerEndToEnd, FramesAndScreenshotOfTheLastFrame) {
     EXPECT_NE(run.output.find("frame 5"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("frame 6"), std::string::npos) << run.output;
 
-    corveltest::Image image;
+    corvel_test::Image image;
     ASSERT_TRUE(readPng(shot, image));
     ASSERT_EQ(image.width, 320);
     ASSERT_EQ(image.height, 480);

@@ -9,18 +9,16 @@
 #include <thread>
 #include <vector>
 
-#include "engine/base/Log.h"
 #include "engine/script/ScriptEngine.h"
 #include "app/errors/LuaErrorReporter.h"
 #include "net/testing/TestServers.h"
 #include "settings/AppInformation.h"
+#include "testsupport/MessageBoxCapture.h"
+#include "testsupport/ScriptText.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/WholeFile.h"
 
 namespace {
-
-struct Box {
-    std::string text;
-    std::string title;
-};
 
 class LuaErrorReporterTest : public ::testing::Test {
 protected:
@@ -32,40 +30,26 @@ protected:
         settings.setValue("pid", "p-17");
         settings.setValue("uid", "u-42");
         settings.setValue("section_id", "s-3");
-        engine::setMessageBoxHandler([this](const std::string& text, const std::string& title) {
-            boxes.push_back({text, title});
-        });
         corvel::setErrorReportPoster([this](const std::string& url, const ErrorReportFields& fields) {
             posts.emplace_back(url, fields);
         });
         corvel::installLuaErrorReporter(engine, &settings);
     }
-    void TearDown() override {
-        engine::setMessageBoxHandler(nullptr);
-        corvel::setErrorReportPoster(nullptr);
-    }
-    void run(const char* code) {
-        ASSERT_EQ(luaL_dostring(engine.getLuaState(), code), 0) << lua_tostring(engine.getLuaState(), -1);
-    }
-    std::string global(const char* name) {
-        lua_getglobal(engine.getLuaState(), name);
-        const char* text = lua_tostring(engine.getLuaState(), -1);
-        std::string value = text ? text : "nil";
-        lua_pop(engine.getLuaState(), 1);
-        return value;
-    }
+    void TearDown() override { corvel::setErrorReportPoster(nullptr); }
+    void run(const char* code) { ASSERT_EQ(corvel_test::runScript(engine.getLuaState(), code), ""); }
+    std::string global(const char* name) { return corvel_test::evalExpression(engine.getLuaState(), name); }
 
     AppInformation settings;
     engine::ScriptEngine engine;
-    std::vector<Box> boxes;
+    corvel_test::MessageBoxCapture boxes;
     std::vector<std::pair<std::string, ErrorReportFields>> posts;
 };
 
 TEST_F(LuaErrorReporterTest, MessageBoxThenThePost) {
     engine.reportError("executeTvLuaActionFunc", 1, "script.lua:3: boom");
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "script.lua:3: boom");
-    EXPECT_EQ(boxes[0].title, "executeTvLuaActionFunc");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "script.lua:3: boom");
+    EXPECT_EQ(boxes.shown[0].title, "executeTvLuaActionFunc");
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_EQ(posts[0].first, settings.error_submit_url);
     const ErrorReportFields expected = {
@@ -77,7 +61,7 @@ TEST_F(LuaErrorReporterTest, MessageBoxThenThePost) {
 
     settings.enable_lua_error_alert = false;
     engine.reportError("f", 2, "quiet");
-    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(posts.size(), 2u);
 }
 
@@ -94,7 +78,7 @@ TEST_F(LuaErrorReporterTest, WithoutCatchingInNativeCodeTheScriptHookGetsIt) {
     settings.catch_lua_error_in_c = false;
     // No hook: only the message box.
     engine.reportError("executeFunctionByHandler", 2, "first");
-    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(posts.empty());
 
     run("function TvLogLuaError(name, site, message) hooked = name .. '|' .. site .. '|' .. message end");
@@ -105,14 +89,12 @@ TEST_F(LuaErrorReporterTest, WithoutCatchingInNativeCodeTheScriptHookGetsIt) {
     // A failing hook is contained (and not reported again).
     run("function TvLogLuaError() error('hook broken') end");
     engine.reportError("f", 1, "third");
-    EXPECT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes.shown.size(), 3u);
     EXPECT_EQ(lua_gettop(engine.getLuaState()), 0);
 }
 
 TEST_F(LuaErrorReporterTest, EngineHandlerErrorsAlsoGoToTheDebugLog) {
-    char directory[] = "/tmp/corvel-errors-XXXXXX";
-    ASSERT_NE(mkdtemp(directory), nullptr);
-    settings.writeablePath = std::string(directory) + "/";
+    settings.writeablePath = corvel_test::makeTempDir("errors");
     settings.setEnableLogFastFlush(true);
     tavrin::TvFileLogger* logger = settings.getFileLogger("debug");
     ASSERT_NE(logger, nullptr);
@@ -123,11 +105,11 @@ TEST_F(LuaErrorReporterTest, EngineHandlerErrorsAlsoGoToTheDebugLog) {
     lua_pop(engine.getLuaState(), 1);
     engine.executeFunctionByHandler(handler, 0);
 
-    std::string log;
-    ASSERT_TRUE(testservers::readFile(logger->getFileName(), &log)) << logger->getFileName();
-    EXPECT_EQ(log.find("from a handler"), std::string::npos);
-    EXPECT_NE(log.find("[LUA ERROR] game: sabel"), std::string::npos) << log;
-    EXPECT_NE(log.find("handler failed"), std::string::npos) << log;
+    const std::optional<std::string> log = corvel_test::readFileIfPresent(logger->getFileName());
+    ASSERT_TRUE(log) << logger->getFileName();
+    EXPECT_EQ(log->find("from a handler"), std::string::npos);
+    EXPECT_NE(log->find("[LUA ERROR] game: sabel"), std::string::npos) << *log;
+    EXPECT_NE(log->find("handler failed"), std::string::npos) << *log;
 }
 
 TEST(LuaErrorReport, ArrivesAtTheErrorTrackerWithItsFields) {

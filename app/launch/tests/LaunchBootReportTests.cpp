@@ -18,6 +18,7 @@
 #include "net/testing/TestServers.h"
 #include "settings/AppInformation.h"
 #include "settings/BuildSettings.h"
+#include "testsupport/WholeFile.h"
 
 namespace fs = std::filesystem;
 
@@ -42,7 +43,7 @@ protected:
         ASSERT_TRUE(server->start({"--request-key", keyHex}, &error)) << error;
 
         std::string settings = (work / "settings.json").string();
-        ASSERT_TRUE(testservers::writeFile(
+        ASSERT_TRUE(corvel_test::writeFile(
             settings, "{\"api_url\":\"" + server->url("/vms/index.php") + "\",\"dev_api_url\":\"" +
                           server->url("/sabel/vms/index.php?mod=api&ver=dev&platform=dev&config=master") +
                           "\",\"client_logger_url\":\"" + server->url("/cl/index.php") + "\"}"));

@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/audio/tests/WavWriter.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/base/RefPtr.h"
 #include "engine/director/Director.h"
@@ -47,6 +46,8 @@
 #include "platform/shell/desktop/DesktopShellBridge.h"
 #include "settings/AppInformation.h"
 #include "settings/BuildSettings.h"
+#include "testsupport/WholeFile.h"
+#include "testsupport/WavFile.h"
 
 namespace fs = std::filesystem;
 
@@ -144,7 +145,7 @@ Launch& launched() {
             return l;
         }
         std::string settings = (l->work / "settings.json").string();
-        testservers::writeFile(settings, "{\"api_url\":\"" + l->server->url("/vms/index.php") +
+        corvel_test::writeFile(settings, "{\"api_url\":\"" + l->server->url("/vms/index.php") +
                                              "\",\"dev_api_url\":\"" + l->server->url("/sabel/vms/index.php") +
                                              "\",\"client_logger_url\":\"" + l->server->url("/cl/index.php") +
                                              "\"}");
@@ -415,7 +416,7 @@ TEST(LaunchSequence, BackgroundAndForeground) {
 
     engine::AudioEngine& audio = engine::AudioEngine::getInstance();
     const std::string wav = (launched().work / "loop.wav").string();
-    ASSERT_TRUE(writeTestWav(wav, 8000, 1, 1.0, 1000));
+    ASSERT_TRUE(corvel_test::writeTestWav(wav, 8000, 1, 1.0, 1000));
     audio.playBackgroundMusic(wav, true);
     unsigned int effect = audio.playEffect(wav, true);
     ASSERT_TRUE(audio.isBackgroundMusicPlaying());

@@ -15,8 +15,6 @@
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/audio/tests/WavWriter.h"
-#include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "app/launch/AppDelegate.h"
 #include "app/launch/RuntimeEntryPoints.h"
@@ -24,6 +22,8 @@
 #include "platform/shell/HostCallbacks.h"
 #include "platform/shell/desktop/DesktopShellBridge.h"
 #include "settings/AppInformation.h"
+#include "testsupport/LogCapture.h"
+#include "testsupport/WavFile.h"
 
 namespace fs = std::filesystem;
 
@@ -139,8 +139,7 @@ TEST(LaunchDeviceInfo, CollectsFromTheShell) {
          badChannel, "", ""},
     };
 
-    std::vector<std::string> lines;
-    engine::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    corvel_test::LogCapture log;
     for (const DeviceCase& c : cases) {
         SCOPED_TRACE(c.name);
         useShell(c.shell);
@@ -148,7 +147,7 @@ TEST(LaunchDeviceInfo, CollectsFromTheShell) {
         for (const char* key : kDeviceKeys) store->setValue(key, "old");
         store->app_channel_id = "old";
         store->app_channel_name = "old";
-        lines.clear();
+        log.lines.clear();
 
         AppDelegate().initDeviceInfo();
 
@@ -159,9 +158,8 @@ TEST(LaunchDeviceInfo, CollectsFromTheShell) {
         EXPECT_EQ(store->app_channel_id, c.appChannelId);
         EXPECT_EQ(store->app_channel_name, c.appChannelName);
         std::string answer = corvel::shellBridge()->tesselDoAction("getDeviceInfo", "").text;
-        EXPECT_NE(std::find(lines.begin(), lines.end(), "tessel ret getDeviceInfo = " + answer), lines.end());
+        EXPECT_TRUE(log.hasLine("tessel ret getDeviceInfo = " + answer));
     }
-    engine::setLogSink(nullptr);
 }
 
 struct StorageCase {
@@ -227,7 +225,7 @@ TEST(LaunchEntryPoints, NetworkStatusSetsTheNetworkType) {
 TEST(LaunchDelegate, DestructionStopsTheAudioEngine) {
     ::setenv("CORVEL_AUDIO", "null", 0);
     const std::string wav = (workDir() / "music.wav").string();
-    ASSERT_TRUE(writeTestWav(wav, 8000, 1, 1.0, 1000));
+    ASSERT_TRUE(corvel_test::writeTestWav(wav, 8000, 1, 1.0, 1000));
     engine::AudioEngine& audio = engine::AudioEngine::getInstance();
     {
         AppDelegate app;

@@ -13,23 +13,11 @@
 #include "host/bridge/TvLuaEngine.h"
 #include "app/scriptstate/ScriptPrint.h"
 #include "app/scriptstate/ScriptStateSetUp.h"
+#include "testsupport/ScriptText.h"
 
 namespace {
 
 using corvel::ScriptStateStep;
-
-std::string evalIn(lua_State* L, const std::string& expression) {
-    const int top = lua_gettop(L);
-    const std::string code = "return tostring(" + expression + ")";
-    if (luaL_dostring(L, code.c_str()) != 0) {
-        std::string error = lua_tostring(L, -1);
-        lua_settop(L, top);
-        return "error: " + error;
-    }
-    std::string text = lua_tostring(L, -1);
-    lua_settop(L, top);
-    return text;
-}
 
 class ScriptStateTest : public ::testing::Test {
 protected:
@@ -39,6 +27,10 @@ protected:
         engine::ScriptEngine::setCurrent(nullptr);
     }
     lua_State* L() { return engine.getLuaState(); }
+    // "" on success, else the error text.
+    std::string run(const std::string& code) { return corvel_test::runScript(L(), code); }
+    // The value of `expression` as tostring gives it, or "error: ...".
+    std::string eval(const std::string& expression) { return corvel_test::evalExpression(L(), expression); }
     engine::ScriptEngine engine;
 };
 
@@ -63,13 +55,13 @@ TEST_F(ScriptStateTest, StepsHappenInOrderAsSeenFromAScript) {
         {ScriptStateStep::kPrint, "print ~= originalPrint", true},
         {ScriptStateStep::kLoader, "#package.loaders == 5 and package.loaders[2] ~= originalLoaders[2]", true},
     };
-    ASSERT_EQ(luaL_dostring(L(), "originalPrint = print originalLoaders = { unpack(package.loaders) }"), 0);
+    ASSERT_EQ(run("originalPrint = print originalLoaders = { unpack(package.loaders) }"), "");
 
     std::vector<ScriptStateStep> seenSteps;
     std::map<std::string, std::vector<int>> truthBySteps;
     corvel::setUpScriptState(engine, [&](ScriptStateStep step) {
         seenSteps.push_back(step);
-        for (const Probe& p : probes) truthBySteps[p.expression].push_back(evalIn(L(), p.expression) == "true");
+        for (const Probe& p : probes) truthBySteps[p.expression].push_back(eval(p.expression) == "true");
     });
     ASSERT_EQ(seenSteps.size(), 8u);
     for (size_t i = 0; i < seenSteps.size(); ++i) EXPECT_EQ(static_cast<int>(seenSteps[i]), int(i) + 1);
@@ -103,15 +95,15 @@ TEST_F(ScriptStateTest, FrameworkConstantsAndNames) {
         {"DOWNLOAD_RETRY_DISPATCHER", 106}, {"DOWNLOAD_RETRY_DOWNLOADER", 107},
         {"app.DOWNLOAD_DISK_ERROR", 101}, {"app.DOWNLOAD_NO_ERROR", 0},
     };
-    for (const auto& c : constants) EXPECT_EQ(evalIn(L(), c.first), std::to_string(c.second)) << c.first;
+    for (const auto& c : constants) EXPECT_EQ(eval(c.first), std::to_string(c.second)) << c.first;
 
-    EXPECT_EQ(evalIn(L(), "InitStaticInt:getEventTypeFromStr('TOUCH_EVENT_CLICK')"), "10006");
-    EXPECT_EQ(evalIn(L(), "type(getCFUUID())"), "string");
-    EXPECT_EQ(evalIn(L(), "resetCFUUID():sub(1, 7)"), "android");
-    EXPECT_EQ(evalIn(L(), "type(app.downloadFile)"), "function");
+    EXPECT_EQ(eval("InitStaticInt:getEventTypeFromStr('TOUCH_EVENT_CLICK')"), "10006");
+    EXPECT_EQ(eval("type(getCFUUID())"), "string");
+    EXPECT_EQ(eval("resetCFUUID():sub(1, 7)"), "android");
+    EXPECT_EQ(eval("type(app.downloadFile)"), "function");
     // Not available yet: the call returns and gives the handler back.
     const size_t handlers = engine.handlers().size();
-    EXPECT_EQ(evalIn(L(), "select('#', app.downloadFile('{}', function() end))"), "0");
+    EXPECT_EQ(eval("select('#', app.downloadFile('{}', function() end))"), "0");
     EXPECT_EQ(engine.handlers().size(), handlers);
 }
 
@@ -119,12 +111,12 @@ TEST_F(ScriptStateTest, PrintDiscardsUnlessSwitchedToStandardOutput) {
     corvel::setUpScriptState(engine);
     const char* code = "print('text', 12, 1.5, nil, true, {}, print, coroutine.create(function() end))";
     testing::internal::CaptureStdout();
-    ASSERT_EQ(luaL_dostring(L(), code), 0);
+    ASSERT_EQ(run(code), "");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
     corvel::setPrintToStdout(true);
     testing::internal::CaptureStdout();
-    ASSERT_EQ(luaL_dostring(L(), code), 0);
+    ASSERT_EQ(run(code), "");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "text\t12\t1.5\tnil\tboolean\ttable\tfunction\tthread\n");
 }
 
@@ -149,14 +141,14 @@ TEST_F(ScriptStateTest, AScriptActionCallsItsMethodThroughTheReferenceBridge) {
                              "node = Node:create()\n"
                              "node:runAction(TvCalLuaFunc:create(panel, panel.onDone))\n"
                              "node:retain()";
-    ASSERT_EQ(luaL_dostring(L(), code.c_str()), 0) << lua_tostring(L(), -1);
-    EXPECT_EQ(evalIn(L(), "done"), "panel");  // an instant action runs when it starts
-    EXPECT_EQ(evalIn(L(), "TvBridge.counts().targets"), "1");
-    ASSERT_EQ(luaL_dostring(L(), "node:stopAllActions()"), 0) << lua_tostring(L(), -1);
+    ASSERT_EQ(run(code), "");
+    EXPECT_EQ(eval("done"), "panel");  // an instant action runs when it starts
+    EXPECT_EQ(eval("TvBridge.counts().targets"), "1");
+    ASSERT_EQ(run("node:stopAllActions()"), "");
     engine::AutoreleasePool::current().clear();
-    EXPECT_EQ(evalIn(L(), "TvBridge.counts().functions .. ',' .. TvBridge.counts().targets"), "0,0");
+    EXPECT_EQ(eval("TvBridge.counts().functions .. ',' .. TvBridge.counts().targets"), "0,0");
     EXPECT_TRUE(errors.empty()) << errors.front();
-    ASSERT_EQ(luaL_dostring(L(), "node:release()"), 0) << lua_tostring(L(), -1);
+    ASSERT_EQ(run("node:release()"), "");
 }
 
 }  // namespace

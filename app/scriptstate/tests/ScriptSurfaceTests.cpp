@@ -7,14 +7,14 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
-#include <unistd.h>
-
 #include <map>
 #include <string>
 #include <vector>
 
 #include "engine/script/ScriptEngine.h"
 #include "app/scriptstate/ScriptStateSetUp.h"
+#include "testsupport/ScriptText.h"
+#include "testsupport/TempDir.h"
 
 namespace {
 
@@ -127,24 +127,13 @@ protected:
     void SetUp() override {
         engine::ScriptEngine::setCurrent(&engine);
         corvel::setUpScriptState(engine);
-        ASSERT_EQ(luaL_dostring(L(), kSurfaceHelpers), 0) << lua_tostring(L(), -1);
+        ASSERT_EQ(corvel_test::runScript(L(), kSurfaceHelpers), "");
     }
     void TearDown() override { engine::ScriptEngine::setCurrent(nullptr); }
     lua_State* L() { return engine.getLuaState(); }
 
     // Runs `code` (which returns one value) and gives it as text.
-    std::string eval(const std::string& code) {
-        const int top = lua_gettop(L());
-        std::string text;
-        if (luaL_dostring(L(), code.c_str()) != 0) {
-            text = std::string("error: ") + lua_tostring(L(), -1);
-        } else {
-            const char* s = lua_tostring(L(), -1);
-            text = s ? s : "nil";
-        }
-        lua_settop(L(), top);
-        return text;
-    }
+    std::string eval(const std::string& code) { return corvel_test::evalChunk(L(), code); }
 
     static std::string quoted(const std::string& s) { return "[==[" + s + "]==]"; }
 
@@ -331,8 +320,7 @@ TEST_F(ScriptSurfaceTest, OperationsAndFieldsScriptsCall) {
         {"TvInputBox", "TvInputBox:create()"},
     };
     // The file logger made for this test writes into a directory of its own.
-    const std::string logDir = testing::TempDir() + "script-surface-logs-" + std::to_string(getpid()) + "/";
-    ASSERT_EQ(eval("return TvFileUtils:createDirectoryIfNotExits(" + quoted(logDir) + ")"), "0");
+    const std::string logDir = corvel_test::makeTempDir("script-surface-logs");
     ASSERT_EQ(eval("savedWriteablePath = AppInformation:getInstance().writeablePath "
                    "AppInformation:getInstance().writeablePath = " + quoted(logDir) + " return 'set'"),
               "set");

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "testsupport/CorvelProcess.h"
+#include "testsupport/PngImage.h"
 
 namespace fs = std::filesystem;
 
@@ -21,11 +22,11 @@ TEST(DemoGame, PackedReleaseRunTurnsTheTappedCardGreyAndHearsTheLifecycle) {
     fs::create_directories(work);
     const fs::path demo = fs::path(CORVEL_SOURCE_DIR) / "examples" / "demo";
 
-    auto pack = corveltest::runCorvel({"pack", demo.string(), (work / "release").string(), "--encrypt", "--compress"});
+    auto pack = corvel_test::runCorvel({"pack", demo.string(), (work / "release").string(), "--encrypt", "--compress"});
     ASSERT_EQ(pack.exitCode, 0) << pack.output;
 
     const std::string shot = (work / "demo.png").string();
-    auto run = corveltest::runCorvel({"run", (work / "release").string(), "--headless", "--strict", "--print",
+    auto run = corvel_test::runCorvel({"run", (work / "release").string(), "--headless", "--strict", "--print",
                                       "--frames", "40", "--data", (work / "data").string(), "--input",
                                       (demo / "tests" / "tap-green-card.txt").string(), "--screenshot", shot});
     ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -35,8 +36,8 @@ TEST(DemoGame, PackedReleaseRunTurnsTheTappedCardGreyAndHearsTheLifecycle) {
     ASSERT_NE(background, std::string::npos) << run.output;
     EXPECT_NE(run.output.find("demo: foreground", background), std::string::npos) << run.output;
 
-    corveltest::Image image;
-    ASSERT_TRUE(corveltest::readPng(shot, image));
+    corvel_test::Image image;
+    ASSERT_TRUE(corvel_test::readPng(shot, image));
     ASSERT_EQ(image.width, 960);
     ASSERT_EQ(image.height, 640);
     const unsigned char* red = image.at(180, 320);

@@ -6,6 +6,7 @@
 
 #include "net/http/FileCommunicationTask.h"
 #include "net/http/tests/HttpQueueFixture.h"
+#include "testsupport/WholeFile.h"
 
 namespace {
 
@@ -23,10 +24,7 @@ std::vector<std::string> temporariesOf(const std::string& path) {
     return found;
 }
 
-std::string contentOf(const std::string& path) {
-    std::string s;
-    return testservers::readFile(path, &s) ? s : "<missing>";
-}
+std::string contentOf(const std::string& path) { return corvel_test::readFileIfPresent(path).value_or("<missing>"); }
 
 std::string pattern(size_t n) {
     std::string s(n, '\0');
@@ -41,7 +39,7 @@ protected:
     void SetUp() override {
         HttpQueueTest::SetUp();
         payload = pattern(300 * 1024);
-        ASSERT_TRUE(testservers::writeFile(files().htdocs() + "/files/pack.bin", payload));
+        ASSERT_TRUE(corvel_test::writeFile(files().htdocs() + "/files/pack.bin", payload));
     }
 
     int run(FileCommunicationTask* task) {
@@ -56,7 +54,7 @@ protected:
 
 TEST_F(FileTask, DownloadsIntoThePathAndReplacesTheOldFile) {
     std::string target = scratch("pack.bin");
-    ASSERT_TRUE(testservers::writeFile(target, "old content"));
+    ASSERT_TRUE(corvel_test::writeFile(target, "old content"));
     int id = queue()->addFileTask(target.c_str(), files().url("/files/pack.bin").c_str(), 1);
     ASSERT_TRUE(waitFor(id));
     EXPECT_EQ(queue()->getFinishedTaskStatus(id), 0) << queue()->getTaskCURLErrorMessage(id);
@@ -65,7 +63,7 @@ TEST_F(FileTask, DownloadsIntoThePathAndReplacesTheOldFile) {
     EXPECT_EQ(queue()->getJsonTaskResponse(id), nullptr) << "file tasks have no JSON response";
 
     // An error page with status 200 is content like any other.
-    ASSERT_TRUE(testservers::writeFile(files().htdocs() + "/html200/oops.bin", "<html>maintenance</html>"));
+    ASSERT_TRUE(corvel_test::writeFile(files().htdocs() + "/html200/oops.bin", "<html>maintenance</html>"));
     id = queue()->addFileTask(target.c_str(), files().url("/html200/oops.bin").c_str(), 1);
     ASSERT_TRUE(waitFor(id));
     EXPECT_EQ(queue()->getFinishedTaskStatus(id), 0);
@@ -90,7 +88,7 @@ TEST_F(FileTask, FailedTransfersKeepTheOldFileAndLeaveNoTemporary) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
-        ASSERT_TRUE(testservers::writeFile(target, "precious"));
+        ASSERT_TRUE(corvel_test::writeFile(target, "precious"));
         auto* task = new FileCommunicationTask(target.c_str(), c.url.c_str());
         task->timeoutMs = c.timeoutMs;
         int id = task->id;

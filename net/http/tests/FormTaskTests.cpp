@@ -3,13 +3,14 @@
 #include "net/http/PostCommunicationTask.h"
 #include "net/http/UploadCommunicationTask.h"
 #include "net/http/tests/HttpQueueFixture.h"
+#include "testsupport/WholeFile.h"
 
 using FormTask = HttpQueueTest;
 
 TEST_F(FormTask, UploadSendsTheFileAsPartFilename) {
     std::string path = scratch("1766500000.123456.crash.log");
     std::string content = "line one\nline\ttwo\n" + std::string(70000, 'z');
-    ASSERT_TRUE(testservers::writeFile(path, content));
+    ASSERT_TRUE(corvel_test::writeFile(path, content));
     queue()->uploadFile(path.c_str(), api().url("/upload/index/42").c_str());
     int id = CommunicationTask::m_total_id;  // uploadFile gives no id, but it is reported
     ASSERT_TRUE(waitFor(id));

@@ -16,6 +16,7 @@
 
 #include "net/logger/ClientLogger.h"
 #include "net/testing/TestServers.h"
+#include "testsupport/WholeFile.h"
 
 namespace {
 
@@ -87,10 +88,7 @@ protected:
         if (!HasFailure()) std::system(("rm -rf '" + dir + "'").c_str());
     }
 
-    std::string current() {
-        std::string s;
-        return testservers::readFile(dir + "/.gamelogic.log", &s) ? s : "";
-    }
+    std::string current() { return corvel_test::readFile(dir + "/.gamelogic.log"); }
     void start() {
         logger->setServerUrl(server().url(""));
         ASSERT_TRUE(eventually([&] { return logger->isConfigUpdated(); }));
@@ -174,9 +172,9 @@ TEST_F(ClientLoggerTest, FileIsClosedOnceItExceedsTheLimit) {
     std::vector<std::string> parts = split(closed[0].substr(1), '.');
     ASSERT_EQ(parts.size(), 4u) << closed[0];
     EXPECT_EQ(parts[1].size(), 6u);
-    std::string content;
-    ASSERT_TRUE(testservers::readFile(dir + "/" + closed[0], &content));
-    EXPECT_EQ(split(content, '\n').size(), 2u);
+    const std::optional<std::string> content = corvel_test::readFileIfPresent(dir + "/" + closed[0]);
+    ASSERT_TRUE(content);
+    EXPECT_EQ(split(*content, '\n').size(), 2u);
 
     logger->log("t", std::string(1025 - overhead, 'c'));  // exactly 1025 bytes alone
     EXPECT_EQ(current(), "");
@@ -217,9 +215,9 @@ TEST_F(ClientLoggerTest, UnreachableServerStillWritesQueuedRecords) {
 
 TEST_F(ClientLoggerTest, UploadsAreDeletedOnlyAfterSuccess) {
     ASSERT_TRUE(server().configure(R"({"upload_status":500,"log_config":{"upload_interval":1}})"));
-    ASSERT_TRUE(testservers::writeFile(dir + "/1766500000.000001.crash.log", "crash one"));
-    ASSERT_TRUE(testservers::writeFile(dir + "/1766500000.000002.crash.log", "crash two"));
-    ASSERT_TRUE(testservers::writeFile(dir + "/notes.txt", "not uploaded"));
+    ASSERT_TRUE(corvel_test::writeFile(dir + "/1766500000.000001.crash.log", "crash one"));
+    ASSERT_TRUE(corvel_test::writeFile(dir + "/1766500000.000002.crash.log", "crash two"));
+    ASSERT_TRUE(corvel_test::writeFile(dir + "/notes.txt", "not uploaded"));
     testing::internal::CaptureStdout();
     start();
     logger->log("kAppLaunch", "boot");
