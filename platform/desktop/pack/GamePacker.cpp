@@ -145,36 +145,18 @@ std::string moduleName(const fs::path& relative) {
     return text;
 }
 
-}  // namespace
-
-void printProgressBar(int done, int total) {
-    const int width = 30;
-    int filled = total > 0 ? done * width / total : width;
-    std::string bar(static_cast<size_t>(filled), '#');
-    bar.resize(width, ' ');
-    std::fprintf(stderr, "\rpacking [%s] %d/%d", bar.c_str(), done, total);
-    if (done == total) std::fputc('\n', stderr);
-    std::fflush(stderr);
+// Letters, digits, '.', '_' and '-' only: the version names a table.
+bool isPlainVersion(const std::string& version) {
+    return !version.empty() && std::all_of(version.begin(), version.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
+    });
 }
 
-PackResult packGame(const PackOptions& options, const PackProgress& progress) {
-    PackResult result;
-    fs::path source(options.source), output(options.output);
-    std::error_code ec;
-    if (!fs::is_directory(source / "script", ec)) {
-        result.error = source.string() + " has no script/ folder";
-        return result;
-    }
-    bool plainVersion = !options.version.empty() &&
-                        std::all_of(options.version.begin(), options.version.end(), [](char c) {
-                            return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
-                        });
-    if (!plainVersion) {
-        result.error = "the resource version must be letters, digits, '.', '_' or '-'";
-        return result;
-    }
-
+// Every .lua file under script/ and every file under asset/, scripts first,
+// each kind in name order.
+std::vector<Entry> collectEntries(const fs::path& source) {
     std::vector<Entry> entries;
+    std::error_code ec;
     for (const char* kind : {"script", "asset"}) {
         fs::path root = source / kind;
         if (!fs::is_directory(root, ec)) continue;
@@ -201,33 +183,71 @@ PackResult packGame(const PackOptions& options, const PackProgress& progress) {
     }
     std::sort(entries.begin(), entries.end(),
               [](const Entry& a, const Entry& b) { return a.type != b.type ? a.type > b.type : a.name < b.name; });
+    return entries;
+}
 
-    fs::remove_all(output / "release", ec);
+// Replaces `releaseDir` with the entries' files (scripts encoded), counting
+// them in `result`; false with `result.error` set at the first failure.
+bool writeReleaseFiles(const std::vector<Entry>& entries, const PackOptions& options, const fs::path& releaseDir,
+                       const PackProgress& progress, PackResult& result) {
+    std::error_code ec;
+    fs::remove_all(releaseDir, ec);
     int done = 0;
     for (const Entry& e : entries) {
         std::vector<unsigned char> bytes;
-        if (!readWhole(e.source, bytes, result.error)) return result;
+        if (!readWhole(e.source, bytes, result.error)) return false;
         if (e.type == "script") {
             if (!encodeScript(bytes, options, result.error)) {
                 result.error = e.source.string() + ": " + result.error;
-                return result;
+                return false;
             }
             ++result.scripts;
         } else {
             ++result.assets;
         }
-        if (!writeWhole(output / "release" / e.url, bytes.data(), bytes.size(), result.error)) return result;
+        if (!writeWhole(releaseDir / e.url, bytes.data(), bytes.size(), result.error)) return false;
         if (progress) progress(++done, static_cast<int>(entries.size()));
     }
+    return true;
+}
 
-    if (!writeLibrary(output / AppInformation::kReslibRelativePath, options.version, entries, result.error))
-        return result;
+bool writeManifest(const fs::path& file, const PackOptions& options, std::string& error) {
     std::string manifest = std::string("{\"encrypt\":") + (options.encrypt ? "true" : "false") +
                            ",\"compress\":" + (options.compress ? "true" : "false") + ",\"version\":\"" +
                            options.version + "\"}\n";
-    if (!writeWhole(output / kPackManifestName, reinterpret_cast<const unsigned char*>(manifest.data()),
-                    manifest.size(), result.error))
+    return writeWhole(file, reinterpret_cast<const unsigned char*>(manifest.data()), manifest.size(), error);
+}
+
+}  // namespace
+
+void printProgressBar(int done, int total) {
+    const int width = 30;
+    int filled = total > 0 ? done * width / total : width;
+    std::string bar(static_cast<size_t>(filled), '#');
+    bar.resize(width, ' ');
+    std::fprintf(stderr, "\rpacking [%s] %d/%d", bar.c_str(), done, total);
+    if (done == total) std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+PackResult packGame(const PackOptions& options, const PackProgress& progress) {
+    PackResult result;
+    const fs::path source(options.source), output(options.output);
+    std::error_code ec;
+    if (!fs::is_directory(source / "script", ec)) {
+        result.error = source.string() + " has no script/ folder";
         return result;
+    }
+    if (!isPlainVersion(options.version)) {
+        result.error = "the resource version must be letters, digits, '.', '_' or '-'";
+        return result;
+    }
+    const std::vector<Entry> entries = collectEntries(source);
+    if (!writeReleaseFiles(entries, options, output / "release", progress, result) ||
+        !writeLibrary(output / AppInformation::kReslibRelativePath, options.version, entries, result.error) ||
+        !writeManifest(output / kPackManifestName, options, result.error)) {
+        return result;
+    }
     if (progress && entries.empty()) progress(0, 0);
     result.ok = true;
     return result;
