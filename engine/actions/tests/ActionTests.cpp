@@ -13,6 +13,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "engine/nodes/Node.h"
+#include "testsupport/TestNames.h"
 
 using namespace engine;
 
@@ -149,13 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         TimingCase{"eased MoveTo lands exactly",
                    [] { return EaseElasticOut::create(MoveTo::create(1, Point(0.3f, 0.7f))); }, 0.3f, 5, {0.3f, 0.7f},
                    0, 1}),
-    [](const ::testing::TestParamInfo<TimingCase>& info) {
-        std::string n = info.param.name;
-        for (char& ch : n) {
-            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        }
-        return n;
-    });
+    corvel_test::ByCaseName());
 
 TEST(ActionTest, SequenceCallsEachFunctionOnceInOrder) {
     Rig r;

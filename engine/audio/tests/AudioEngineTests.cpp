@@ -2,13 +2,15 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 
-#include "WavWriter.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/WavDecoder.h"
 #include "engine/audio/null/NullAudioBackend.h"
-#include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+#include "testsupport/LogCapture.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/WavFile.h"
 
 using namespace engine;
 using State = AudioEngine::State;
@@ -19,24 +21,22 @@ class AudioEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ::setenv("CORVEL_AUDIO", "null", 1);
-        char templ[] = "/tmp/corvel-audio-XXXXXX";
-        m_dir = std::string(::mkdtemp(templ)) + "/";
+        m_dir = corvel_test::makeTempDir("audio");
         FileUtils::getInstance().setPackageRoot(m_dir);
-        ASSERT_TRUE(writeTestWav(m_dir + "music.wav", 8000, 1, 2.0, 1000));
-        ASSERT_TRUE(writeTestWav(m_dir + "click.wav", 8000, 1, 0.25, 1000));
-        ASSERT_TRUE(writeTestWav(m_dir + "loop.wav", 8000, 2, 0.5, 1000));
+        ASSERT_TRUE(corvel_test::writeTestWav(m_dir + "music.wav", 8000, 1, 2.0, 1000));
+        ASSERT_TRUE(corvel_test::writeTestWav(m_dir + "click.wav", 8000, 1, 0.25, 1000));
+        ASSERT_TRUE(corvel_test::writeTestWav(m_dir + "loop.wav", 8000, 2, 0.5, 1000));
         FileUtils::getInstance().writeToFile(m_dir + "song.mp3", std::string("ID3 not a wav"));
         audio().end();
         audio().setBackend(std::make_unique<NullAudioBackend>([this] { return m_now; }));
-        setLogSink([](const std::string&) {});
     }
     void TearDown() override {
         audio().end();
-        setLogSink(nullptr);
-        (void)std::system(("rm -rf '" + m_dir + "'").c_str());
+        std::filesystem::remove_all(m_dir);
     }
     static AudioEngine& audio() { return AudioEngine::getInstance(); }
 
+    corvel_test::LogCapture m_quiet;
     std::string m_dir;
     double m_now = 100.0;
 };
@@ -196,19 +196,17 @@ TEST_F(AudioEngineTest, EffectCountIsBounded) {
 }
 
 TEST(WavDecoderTest, ConvertsToStereoFloatAtMixRate) {
-    char templ[] = "/tmp/corvel-wav-XXXXXX";
-    std::string dir = std::string(::mkdtemp(templ)) + "/";
-    ASSERT_TRUE(writeTestWav(dir + "a.wav", 22050, 1, 0.5, 16384));
+    const std::string dir = corvel_test::makeTempDir("wav");
+    ASSERT_TRUE(corvel_test::writeTestWav(dir + "a.wav", 22050, 1, 0.5, 16384));
     auto sound = decodeWavFile(dir + "a.wav");
     ASSERT_TRUE(sound.has_value());
     EXPECT_NEAR(sound->seconds(), 0.5, 0.01);
     EXPECT_NEAR(sound->samples[sound->samples.size() / 2], 0.5f, 0.01f);
 
-    setLogSink([](const std::string&) {});
+    corvel_test::LogCapture quiet;
     std::string junk = "RIFF\x10\0\0\0WAVEfmt ";
     EXPECT_FALSE(decodeWav(junk.data(), junk.size(), "junk").has_value());
     EXPECT_FALSE(decodeWav(nullptr, 0, "nothing").has_value());
     EXPECT_FALSE(decodeWavFile(dir + "missing.wav").has_value());
-    setLogSink(nullptr);
-    (void)std::system(("rm -rf '" + dir + "'").c_str());
+    std::filesystem::remove_all(dir);
 }

@@ -6,21 +6,22 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
-#include "WavWriter.h"
 #include "engine/audio/sdl/SdlAudioBackend.h"
 #include "engine/files/FileUtils.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/WavFile.h"
 
 using namespace engine;
 
 TEST(SdlAudioBackendTest, MixesAVoiceIntoTheDeviceStreamAndReportsItsEnd) {
-    char templ[] = "/tmp/corvel-sdl-XXXXXX";
-    std::string dir = std::string(::mkdtemp(templ)) + "/";
+    const std::string dir = corvel_test::makeTempDir("sdl");
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIOFILE", (dir + "out.raw").c_str(), 1);
     ::setenv("SDL_DISKAUDIODELAY", "1", 1);
-    ASSERT_TRUE(writeTestWav(dir + "tone.wav", 8000, 1, 0.1, 16384));  // constant 0.5
+    ASSERT_TRUE(corvel_test::writeTestWav(dir + "tone.wav", 8000, 1, 0.1, 16384));  // constant 0.5
 
     auto backend = SdlAudioBackend::open();
     if (!backend) GTEST_SKIP() << "SDL has no disk audio driver here";
@@ -53,5 +54,5 @@ TEST(SdlAudioBackendTest, MixesAVoiceIntoTheDeviceStreamAndReportsItsEnd) {
     EXPECT_GT(atLevel, size_t(2 * 4000));
     EXPECT_LT(atLevel, size_t(2 * 4500));
     EXPECT_LT(peak, 0.3f);
-    (void)std::system(("rm -rf '" + dir + "'").c_str());
+    std::filesystem::remove_all(dir);
 }

@@ -3,10 +3,10 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "engine/base/AutoreleasePool.h"
-#include "engine/base/Log.h"
 #include "engine/containers/Array.h"
 #include "engine/containers/Data.h"
 #include "engine/containers/Dictionary.h"
@@ -14,6 +14,8 @@
 #include "engine/containers/PlistValue.h"
 #include "engine/containers/String.h"
 #include "engine/files/FileUtils.h"
+#include "testsupport/LogCapture.h"
+#include "testsupport/TempDir.h"
 
 using namespace engine;
 
@@ -24,17 +26,12 @@ const std::string kFixtures = std::string(CORVEL_TEST_DIR) + "/tests/fixtures/";
 class PlistTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char templ[] = "/tmp/corvel-plist-XXXXXX";
-        m_temp = std::string(::mkdtemp(templ)) + "/";
+        m_temp = corvel_test::makeTempDir("plist");
         FileUtils::getInstance().setPackageRoot(kFixtures);
         FileUtils::getInstance().setSearchPaths({});
         FileUtils::getInstance().setWritablePath(m_temp);
-        setLogSink([this](const std::string& line) { m_log.push_back(line); });
     }
-    void TearDown() override {
-        setLogSink(nullptr);
-        (void)std::system(("rm -rf '" + m_temp + "'").c_str());
-    }
+    void TearDown() override { std::filesystem::remove_all(m_temp); }
 
     // Every check of the sheet fixture, for whichever form it was read from.
     static void expectSheet(Dictionary* sheet) {
@@ -78,7 +75,7 @@ protected:
     }
 
     std::string m_temp;
-    std::vector<std::string> m_log;
+    corvel_test::LogCapture m_log;
 };
 
 }  // namespace
@@ -87,7 +84,7 @@ TEST_F(PlistTest, LoadsNestedXmlFixture) {
     AutoreleasePool pool;
     expectSheet(Dictionary::createWithContentsOfFile("sheet.plist"));  // relative: package root
     expectSheet(Dictionary::createWithContentsOfFile(kFixtures + "sheet.plist"));
-    EXPECT_TRUE(m_log.empty());
+    EXPECT_TRUE(m_log.lines.empty());
 }
 
 TEST_F(PlistTest, LoadsBinaryFormWrittenByLibplist) {
@@ -112,9 +109,9 @@ TEST_F(PlistTest, MalformedOrMissingFilesFailWithALogLine) {
     const char* files[] = {"missing.plist", "truncated.plist", "garbage.plist", "wrong-structure.plist",
                            "array-root.plist", ""};
     for (const char* file : files) {
-        m_log.clear();
+        m_log.lines.clear();
         EXPECT_EQ(Dictionary::createWithContentsOfFile(file), nullptr) << file;
-        EXPECT_FALSE(m_log.empty()) << file;
+        EXPECT_FALSE(m_log.lines.empty()) << file;
     }
     // The array file is fine as an array, and only as an array.
     Array* array = Array::createWithContentsOfFile("array-root.plist");
@@ -141,9 +138,9 @@ TEST_F(PlistTest, RefusesTooDeepNesting) {
     for (int i = 0; i < kPlistMaxDepth + 10; ++i) deep += "<array>";
     for (int i = 0; i < kPlistMaxDepth + 10; ++i) deep += "</array>";
     deep += "</plist>";
-    m_log.clear();
+    m_log.lines.clear();
     EXPECT_FALSE(parsePlist(deep.data(), deep.size()).has_value());
-    EXPECT_FALSE(m_log.empty());
+    EXPECT_FALSE(m_log.lines.empty());
 }
 
 TEST_F(PlistTest, DictionaryWritesBackToXml) {

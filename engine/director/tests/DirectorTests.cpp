@@ -16,6 +16,7 @@
 #include "engine/director/GLView.h"
 #include "engine/nodes/Scene.h"
 #include "engine/scheduler/Scheduler.h"
+#include "testsupport/TestNames.h"
 
 using namespace engine;
 
@@ -120,13 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {480, 360}, {0, 0}, {53.333332f, 0, 853.33337f, 640}},
         ResolutionCase{"exact fit", {960, 640}, {480, 360}, ResolutionPolicy::EXACT_FIT, 2, 1.7777778f, {480, 360},
                        {0, 0}, {0, 0, 960, 640}}),
-    [](const ::testing::TestParamInfo<ResolutionCase>& info) {
-        std::string n = info.param.name;
-        for (char& ch : n) {
-            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        }
-        return n;
-    });
+    corvel_test::ByCaseName());
 
 TEST_F(DirectorTest, ViewToGLConversionAndScissor) {
     view->setFrameSize(960, 640);

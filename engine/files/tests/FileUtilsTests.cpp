@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -10,9 +11,10 @@
 #include <atomic>
 #include <thread>
 
-#include "engine/base/Log.h"
 #include "engine/base/Profiler.h"
 #include "engine/files/FileUtils.h"
+#include "testsupport/LogCapture.h"
+#include "testsupport/TempDir.h"
 
 using engine::Bytes;
 using engine::FileReadError;
@@ -22,32 +24,20 @@ namespace {
 
 const std::string kFixtures = std::string(CORVEL_TEST_DIR) + "/tests/fixtures/";
 
-std::string makeTempDir() {
-    char templ[] = "/tmp/corvel-files-XXXXXX";
-    char* dir = ::mkdtemp(templ);
-    EXPECT_NE(dir, nullptr);
-    return std::string(dir ? dir : "/tmp") + "/";
-}
-
 class FileUtilsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_temp = makeTempDir();
+        m_temp = corvel_test::makeTempDir("files");
         auto& fu = FileUtils::getInstance();
         fu.setPackageRoot(kFixtures + "package");
         fu.setPackageReader(nullptr);
         fu.setSearchPaths({});
         fu.setWritablePath(m_temp + "writable");
         fu.setReadLimit(FileUtils::kDefaultReadLimit);
-        engine::setLogSink([this](const std::string& line) { m_log.push_back(line); });
     }
-    void TearDown() override {
-        engine::setLogSink(nullptr);
-        std::string cmd = "rm -rf '" + m_temp + "'";
-        (void)std::system(cmd.c_str());
-    }
+    void TearDown() override { std::filesystem::remove_all(m_temp); }
     std::string m_temp;
-    std::vector<std::string> m_log;
+    corvel_test::LogCapture m_log;
 };
 
 Bytes bytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
@@ -124,9 +114,9 @@ TEST_F(FileUtilsTest, FailedReadsGiveNothingAndALogLine) {
     } cases[] = {{"missing.txt", "rb"}, {"sub", "rb"}, {"", "rb"}, {"hello.txt", "wb"}, {"hello.txt", "r+"},
                  {"hello.txt", nullptr}};
     for (const auto& c : cases) {
-        m_log.clear();
+        m_log.lines.clear();
         EXPECT_FALSE(fu.getFileData(c.name, c.mode).has_value()) << c.name << " " << (c.mode ? c.mode : "null");
-        EXPECT_EQ(m_log.size(), 1u) << c.name;
+        EXPECT_EQ(m_log.lines.size(), 1u) << c.name;
     }
     FileReadError error;
     EXPECT_FALSE(fu.getFileData("missing.txt", 100, &error));
@@ -142,11 +132,11 @@ TEST_F(FileUtilsTest, BoundedReadRefusesBiggerFiles) {
     EXPECT_EQ(fu.getFileData("nul.bin", 8, &error)->size(), 8u);  // exactly at the limit
     EXPECT_EQ(error, FileReadError::None);
 
-    m_log.clear();
+    m_log.lines.clear();
     EXPECT_FALSE(fu.getFileData("nul.bin", 7, &error).has_value());
     EXPECT_EQ(error, FileReadError::TooLarge);
-    ASSERT_EQ(m_log.size(), 1u);
-    EXPECT_NE(m_log[0].find("larger than the read limit"), std::string::npos) << m_log[0];
+    ASSERT_EQ(m_log.lines.size(), 1u);
+    EXPECT_NE(m_log.lines[0].find("larger than the read limit"), std::string::npos) << m_log.lines[0];
 
     // The process-wide limit applies to the plain read as well.
     fu.setReadLimit(5);

@@ -17,6 +17,7 @@
 #include "engine/nodes/Node.h"
 #include "engine/nodes/Scene.h"
 #include "engine/scheduler/Scheduler.h"
+#include "testsupport/TestNames.h"
 
 using namespace engine;
 
@@ -160,13 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
         TransformCase{"skew about anchor", {7, 9}, {10, 10}, {0.5f, 0.5f}, false, 2, 3, 30, 60, {5, 5}, {7, 9}},
         TransformCase{"skew about anchor, corner", {7, 9}, {10, 10}, {0.5f, 0.5f}, false, 2, 3, 30, 60, {6, 5},
                       {7 + 2 * kS30, 9 - 2 * kC30}}),
-    [](const ::testing::TestParamInfo<TransformCase>& info) {
-        std::string n = info.param.name;
-        for (char& ch : n) {
-            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        }
-        return n;
-    });
+    corvel_test::ByCaseName());
 
 TEST_F(DirectorFixture, NestedScaleAndWorldConversions) {
     RefPtr<Node> parent(Node::create());

@@ -14,6 +14,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scheduler/Scheduler.h"
+#include "testsupport/TestNames.h"
 
 using namespace engine;
 
@@ -102,11 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         TimerCase{"ten frames of 0.1 reach 1 s", 1.0f, 0, 0, 0.1f, 12, {10}},
         TimerCase{"long frame catches up", 0.25f, kRepeatForever, 0, 1.0f, 2, {1, 1, 1, 1, 2, 2, 2, 2}},
         TimerCase{"catch-up stops at the repeat count", 0.25f, 2, 0, 1.0f, 3, {1, 1, 1}}),
-    [](const ::testing::TestParamInfo<TimerCase>& info) {
-        std::string n = info.param.name;
-        std::replace_if(n.begin(), n.end(), [](char ch) { return !isalnum(static_cast<unsigned char>(ch)); }, '_');
-        return n;
-    });
+    corvel_test::ByCaseName());
 
 TEST(SchedulerTest, CallbackReceivesIntervalDelayOrFrameTime) {
     auto s = makeScheduler();

@@ -2,11 +2,11 @@
 
 #include "ScriptTestSupport.h"
 
-#include <cstdio>
-#include <fstream>
-#include <unistd.h>
+#include <filesystem>
 
-#include "engine/base/Log.h"
+#include "testsupport/LogCapture.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/WholeFile.h"
 
 namespace scripttest {
 namespace {
@@ -39,13 +39,11 @@ TEST_F(ScriptEngineTest, StringsRunAndErrorsReachTheReporter) {
 }
 
 TEST_F(ScriptEngineTest, WithoutAReporterErrorsGoToTheEngineLog) {
-    std::vector<std::string> lines;
-    engine::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    corvel_test::LogCapture log;
     engine->setErrorReporter(nullptr);
     engine->executeString("error('to the log')");
-    engine::setLogSink(nullptr);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("to the log"), std::string::npos);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("to the log"), std::string::npos);
 }
 
 TEST_F(ScriptEngineTest, ObserversSeeEveryReportedErrorWhoeverHandlesIt) {
@@ -64,9 +62,10 @@ TEST_F(ScriptEngineTest, ObserversSeeEveryReportedErrorWhoeverHandlesIt) {
     EXPECT_EQ(reports.size(), 5u);  // the reporter still gets each one
 
     engine->setErrorReporter(nullptr);  // the log path is observed as well
-    engine::setLogSink([](const std::string&) {});
-    engine->executeString("error('two', 0)");
-    engine::setLogSink(nullptr);
+    {
+        corvel_test::LogCapture quiet;
+        engine->executeString("error('two', 0)");
+    }
 
     ASSERT_EQ(first.size(), 6u);
     EXPECT_EQ(first[0], "executeString/2/one");
@@ -179,23 +178,20 @@ TEST_F(ScriptEngineTest, ScriptFunctionArgumentsBecomeHandlers) {
 }
 
 TEST_F(ScriptEngineTest, ScriptFilesRun) {
-    char dir[] = "/tmp/corvel-script-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    std::string path = std::string(dir) + "/main.lua";
-    std::ofstream(path) << "fromFile = 'yes'\n";
+    const std::string dir = corvel_test::makeTempDir("script");
+    std::string path = dir + "main.lua";
+    ASSERT_TRUE(corvel_test::writeFile(path, "fromFile = 'yes'\n"));
     EXPECT_EQ(engine->executeScriptFile(path), 0);
     EXPECT_EQ(global("fromFile"), "yes");
 
-    std::string broken = std::string(dir) + "/broken.lua";
-    std::ofstream(broken) << "local x = \nerror('line two')\n";
+    std::string broken = dir + "broken.lua";
+    ASSERT_TRUE(corvel_test::writeFile(broken, "local x = \nerror('line two')\n"));
     EXPECT_NE(engine->executeScriptFile(broken), 0);
     ASSERT_FALSE(reports.empty());
     EXPECT_NE(reports.back().message.find("broken.lua:2"), std::string::npos) << reports.back().message;
 
-    EXPECT_EQ(engine->executeScriptFile(std::string(dir) + "/missing.lua"), LUA_ERRFILE);
-    std::remove(path.c_str());
-    std::remove(broken.c_str());
-    rmdir(dir);
+    EXPECT_EQ(engine->executeScriptFile(dir + "missing.lua"), LUA_ERRFILE);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

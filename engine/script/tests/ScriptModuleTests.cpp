@@ -2,11 +2,10 @@
 
 #include "ScriptTestSupport.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <unistd.h>
+#include <filesystem>
 
 #include "engine/script/modules/ScriptModules.h"
+#include "testsupport/TempDir.h"
 
 namespace scripttest {
 namespace {
@@ -16,9 +15,8 @@ protected:
     void SetUp() override {
         ScriptTest::SetUp();
         engine::script::openScriptModules(L());
-        char dir[] = "/tmp/corvel-sqlite-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        m_dir = dir;
+        m_dir = corvel_test::makeTempDir("sqlite");
+        m_dir.pop_back();  // the scripts add each '/'
         lua_pushstring(L(), (m_dir + "/game.db").c_str());
         lua_setglobal(L(), "DB_PATH");
         lua_pushstring(L(), m_dir.c_str());
@@ -26,8 +24,7 @@ protected:
     }
     void TearDown() override {
         ScriptTest::TearDown();
-        std::string command = "rm -rf '" + m_dir + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
+        std::filesystem::remove_all(m_dir);
     }
     std::string m_dir;
 };

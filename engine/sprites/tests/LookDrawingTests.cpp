@@ -11,9 +11,11 @@
 #include "engine/sprites/Sprite.h"
 #include "engine/text/LabelBMFont.h"
 #include "engine/textures/tests/TextureTestSupport.h"
+#include "testsupport/WholeFile.h"
 
 using namespace engine;
 using namespace engine::testing_gl;
+using corvel_test::writeFile;
 
 namespace {
 
@@ -338,7 +340,7 @@ std::string writeBlockFont() {
     makeImage(16, 16, [](int x, int y) {
         return x < 8 && y < 10 ? Color4B(255, 255, 255, 255) : Color4B(0, 0, 0, 0);
     })->saveToPNG(scratchDir() + "lookblock.png");
-    writeText(scratchDir() + "lookblock.fnt",
+    writeFile(scratchDir() + "lookblock.fnt",
               "info face=\"Block\" size=10 bold=0 padding=0,0,0,0 spacing=1,1\n"
               "common lineHeight=10 base=10 scaleW=16 scaleH=16 pages=1 packed=0\n"
               "page id=0 file=\"lookblock.png\"\n"

@@ -1,9 +1,11 @@
 #include "engine/nodes/Node.h"
 #include "engine/text/LabelBMFont.h"
 #include "engine/textures/tests/TextureTestSupport.h"
+#include "testsupport/WholeFile.h"
 
 using namespace engine;
 using namespace engine::testing_gl;
+using corvel_test::writeFile;
 
 namespace {
 
@@ -26,7 +28,7 @@ std::string writeFont(const std::string& name, int glyphX = 0, const char* extra
                       "kernings count=1\n"
                       "kerning first=65  second=66  amount=-2\n" + extra;
     std::string path = scratchDir() + name + ".fnt";
-    writeText(path, fnt);
+    writeFile(path, fnt);
     return path;
 }
 
@@ -58,7 +60,7 @@ TEST(BMFont, ParsesTheFontDescription) {
     EXPECT_EQ(c->getKerning('B', 'A'), 0);
     EXPECT_EQ(c->getAtlasName(), scratchDir() + "parse.png");
 
-    writeText(scratchDir() + "nocommon.fnt", "info face=\"x\"\npage id=0 file=\"parse.png\"\n");
+    writeFile(scratchDir() + "nocommon.fnt", "info face=\"x\"\npage id=0 file=\"parse.png\"\n");
     EXPECT_EQ(BMFontConfiguration::create(scratchDir() + "nocommon.fnt"), nullptr);
     EXPECT_EQ(BMFontConfiguration::create(scratchDir() + "absent.fnt"), nullptr);
     EXPECT_EQ(LabelBMFont::create("A", scratchDir() + "absent.fnt"), nullptr);

@@ -2,12 +2,14 @@
 #include "engine/textures/SpriteFrameCache.h"
 #include "engine/textures/TextureCache.h"
 #include "engine/textures/tests/TextureTestSupport.h"
+#include "testsupport/WholeFile.h"
 
 #include <chrono>
 #include <thread>
 
 using namespace engine;
 using namespace engine::testing_gl;
+using corvel_test::writeFile;
 
 namespace {
 
@@ -66,7 +68,7 @@ TEST_F(SpriteFrameCacheTest, ReadsEverySheetFormat) {
         SCOPED_TRACE(c.name);
         cache().removeSpriteFrames();
         std::string path = scratchDir() + c.name + ".plist";
-        writeText(path, plist("<key>f.png</key><dict>" + c.frame + "</dict>", c.format, "sheet.png"));
+        writeFile(path, plist("<key>f.png</key><dict>" + c.frame + "</dict>", c.format, "sheet.png"));
         ASSERT_TRUE(cache().addSpriteFramesWithFile(path));
         SpriteFrame* f = cache().getSpriteFrameByName("f.png");
         ASSERT_NE(f, nullptr);
@@ -85,25 +87,25 @@ TEST_F(SpriteFrameCacheTest, ReadsEverySheetFormat) {
 TEST_F(SpriteFrameCacheTest, TextureDefaultsToTheSheetNameAndBadSheetsFail) {
     writePNG("plain.png", 8, 8, Color4B());
     std::string path = scratchDir() + "plain.plist";
-    writeText(path, plist("<key>p.png</key><dict><key>frame</key><string>{{0,0},{8,8}}</string></dict>", 1, ""));
+    writeFile(path, plist("<key>p.png</key><dict><key>frame</key><string>{{0,0},{8,8}}</string></dict>", 1, ""));
     ASSERT_TRUE(cache().addSpriteFramesWithFile(path));
     EXPECT_EQ(cache().getSpriteFrameByName("p.png")->getTexture()->getPixelsWide(), 8);
 
-    writeText(scratchDir() + "broken.plist", "<plist><dict><key>frames</key>");
+    writeFile(scratchDir() + "broken.plist", "<plist><dict><key>frames</key>");
     EXPECT_FALSE(cache().addSpriteFramesWithFile(scratchDir() + "broken.plist"));
-    writeText(scratchDir() + "notex.plist", plist("", 2, "absent.png"));
+    writeFile(scratchDir() + "notex.plist", plist("", 2, "absent.png"));
     EXPECT_FALSE(cache().addSpriteFramesWithFile(scratchDir() + "notex.plist"));
-    writeText(scratchDir() + "format9.plist", plist("", 9, "sheet.png"));
+    writeFile(scratchDir() + "format9.plist", plist("", 9, "sheet.png"));
     EXPECT_FALSE(cache().addSpriteFramesWithFile(scratchDir() + "format9.plist"));
     EXPECT_FALSE(cache().isSheetLoaded(scratchDir() + "format9.plist"));
 }
 
 TEST_F(SpriteFrameCacheTest, RemovingASheetKeepsNamesALaterSheetTookOver) {
     const std::string one = scratchDir() + "one.plist", two = scratchDir() + "two.plist";
-    writeText(one, plist("<key>a</key><dict><key>frame</key><string>{{0,0},{1,1}}</string></dict>"
+    writeFile(one, plist("<key>a</key><dict><key>frame</key><string>{{0,0},{1,1}}</string></dict>"
                          "<key>shared</key><dict><key>frame</key><string>{{0,0},{2,2}}</string></dict>",
                          1, "sheet.png"));
-    writeText(two, plist("<key>shared</key><dict><key>frame</key><string>{{0,0},{3,3}}</string></dict>", 1,
+    writeFile(two, plist("<key>shared</key><dict><key>frame</key><string>{{0,0},{3,3}}</string></dict>", 1,
                          "sheet.png"));
     ASSERT_TRUE(cache().addSpriteFramesWithFile(one));
     ASSERT_TRUE(cache().addSpriteFramesWithFile(two));
@@ -120,7 +122,7 @@ TEST_F(SpriteFrameCacheTest, RemovingASheetKeepsNamesALaterSheetTookOver) {
 
 TEST_F(SpriteFrameCacheTest, RemoveUnusedKeepsFramesInUseAndReopensTheSheet) {
     const std::string path = scratchDir() + "unused.plist";
-    writeText(path, plist("<key>kept</key><dict><key>frame</key><string>{{0,0},{1,1}}</string></dict>"
+    writeFile(path, plist("<key>kept</key><dict><key>frame</key><string>{{0,0},{1,1}}</string></dict>"
                           "<key>dropped</key><dict><key>frame</key><string>{{0,0},{2,2}}</string></dict>",
                           1, "sheet.png"));
     ASSERT_TRUE(cache().addSpriteFramesWithFile(path));
@@ -134,7 +136,7 @@ TEST_F(SpriteFrameCacheTest, RemoveUnusedKeepsFramesInUseAndReopensTheSheet) {
 
 TEST_F(SpriteFrameCacheTest, TheDirectorsPurgeReleasesUnusedFramesAndTheTexturesOnlyTheyHeld) {
     const std::string path = scratchDir() + "purge.plist";
-    writeText(path, plist("<key>p</key><dict><key>frame</key><string>{{0,0},{2,2}}</string></dict>", 1, "sheet.png"));
+    writeFile(path, plist("<key>p</key><dict><key>frame</key><string>{{0,0},{2,2}}</string></dict>", 1, "sheet.png"));
     ASSERT_TRUE(cache().addSpriteFramesWithFile(path));
     writePNG("held.png", 4, 4, Color4B(0, 0, 255, 255));
     RefPtr<Texture2D> held(TextureCache::getInstance()->addImage(scratchDir() + "held.png"));
@@ -150,10 +152,10 @@ TEST_F(SpriteFrameCacheTest, TheDirectorsPurgeReleasesUnusedFramesAndTheTextures
 
 TEST_F(SpriteFrameCacheTest, AsyncSheetLoadReportsSuccessAndFailure) {
     const std::string good = scratchDir() + "async.plist";
-    writeText(good, plist("<key>x.png</key><dict><key>frame</key><string>{{1,1},{4,4}}</string></dict>", 1,
+    writeFile(good, plist("<key>x.png</key><dict><key>frame</key><string>{{1,1},{4,4}}</string></dict>", 1,
                           "sheet.png"));
     const std::string noTexture = scratchDir() + "async_notex.plist";
-    writeText(noTexture, plist("<key>y.png</key><dict><key>frame</key><string>{{1,1},{4,4}}</string></dict>", 1,
+    writeFile(noTexture, plist("<key>y.png</key><dict><key>frame</key><string>{{1,1},{4,4}}</string></dict>", 1,
                                "absent.png"));
     std::vector<std::string> loaded, failed;
     auto ok = [&](const std::string& s) { loaded.push_back(s); };

@@ -6,28 +6,22 @@
 #include "engine/renderer/tests/GLTestSupport.h"
 #include "engine/textures/Image.h"
 #include "engine/textures/Texture2D.h"
+#include "testsupport/TempDir.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <fstream>
+#include <filesystem>
 #include <string>
 
 namespace engine {
 namespace testing_gl {
 
-inline std::string scratchDir() {
-    static std::string dir = [] {
-        std::string d = std::string(CORVEL_BINARY_DIR) + "/texture_fixtures_" + std::to_string(getpid());
-        std::string cmd = "mkdir -p '" + d + "'";
-        if (std::system(cmd.c_str()) != 0) std::abort();
-        return d + "/";
-    }();
-    return dir;
-}
-
-inline void writeText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
+// One folder for the generated files of a test program (ends with '/'),
+// removed when the program ends.
+inline const std::string& scratchDir() {
+    static const struct Scratch {
+        std::string path = corvel_test::makeTempDir("textures");
+        ~Scratch() { std::filesystem::remove_all(path); }
+    } scratch;
+    return scratch.path;
 }
 
 // An image filled from a function of (x, y), top row y = 0.

@@ -16,6 +16,7 @@
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Scene.h"
 #include "engine/touch/TouchDispatcher.h"
+#include "testsupport/TestNames.h"
 
 using namespace engine;
 
@@ -145,13 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
         RoutingCase{"standard delegates by priority",
                     {{"s2", 2, false, false, true}, {"s1", 1, false, false, true}},
                     {"s1:began1", "s2:began1", "s1:moved1", "s2:moved1", "s1:ended1", "s2:ended1"}}),
-    [](const ::testing::TestParamInfo<RoutingCase>& info) {
-        std::string n = info.param.name;
-        for (char& ch : n) {
-            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        }
-        return n;
-    });
+    corvel_test::ByCaseName());
 
 TEST_F(TouchFixture, SwallowingPerTouchWithMultipleFingers) {
     Targeted picky("picky", true);

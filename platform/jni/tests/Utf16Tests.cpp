@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testsupport/TestNames.h"
+
 using corvel::jni::utf16ToUtf8;
 using corvel::jni::utf8ToUtf16;
 
@@ -30,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
                                u"h\u00e9llo \u4e16\u754c \U0001F600"},
                       Utf8Case{"limits", "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF",
                                u"\u007f\u0080\u07ff\u0800\uffff\U00010000\U0010FFFF"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    corvel_test::ByCaseName());
 
 struct BadCase {
     const char* name;
@@ -54,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"invalidLead", "\xFF", u"\ufffd"},
                       BadCase{"truncatedAtEnd", "ok\xE4\xB8", u"ok\ufffd"},
                       BadCase{"truncatedThenAscii", "\xF0\x9F\x98" "A", u"\ufffdA"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    corvel_test::ByCaseName());
 
 TEST(Utf16ToUtf8, UnpairedSurrogatesBecomeReplacementCharacters) {
     const char16_t loneHighAtEnd[] = {u'a', 0xD83D};
