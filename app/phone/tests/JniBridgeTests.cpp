@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
-#include "engine/base/Log.h"
 #include "platform/jni/JniHelper.h"
 #include "platform/jni/JniShellBridge.h"
 #include "app/phone/tests/JvmFixture.h"
@@ -32,6 +31,7 @@
 #include "platform/sdk/TvTessel.h"
 #include "platform/shell/DeviceUUID.h"
 #include "platform/shell/HostCallbacks.h"
+#include "testsupport/LogCapture.h"
 
 using Calls = std::vector<std::string>;
 
@@ -81,11 +81,9 @@ protected:
             note("video " + std::to_string(index) + " " + std::to_string(event));
         };
         corvel::setHostEntryPoints(hooks);
-        engine::setLogSink([this](const std::string& line) { logLines.push_back(line); });
     }
 
     void TearDown() override {
-        engine::setLogSink(nullptr);
         corvel::setHostEntryPoints({});
         EXPECT_EQ(corveltest::jvmWarnings(), Calls{});
     }
@@ -95,13 +93,11 @@ protected:
         queue.clear();
         for (auto& task : tasks) task();
     }
-    bool logged(const std::string& line) const {
-        return std::find(logLines.begin(), logLines.end(), line) != logLines.end();
-    }
+    bool logged(const std::string& line) const { return log.hasLine(line); }
 
     Calls hookCalls;
     std::vector<std::function<void()>> queue;
-    std::vector<std::string> logLines;
+    corvel_test::LogCapture log;
 };
 
 TEST_F(JniBridgeTest, LoadingTheLibraryInstallsTheJavaShell) {
