@@ -19,6 +19,7 @@
 #include "app/launch/AppDelegate.h"
 #include "app/launch/RuntimeEntryPoints.h"
 #include "host/PlatformTool.h"
+#include "platform/sdk/PlatformToolDoAction.h"
 #include "platform/shell/HostCallbacks.h"
 #include "platform/shell/desktop/DesktopShellBridge.h"
 #include "settings/AppInformation.h"
@@ -46,6 +47,7 @@ void useShell(const std::string& answers) {
     auto shell = corvel::DesktopShellBridge::fromJsonText(answers, error);
     ASSERT_TRUE(shell) << error;
     corvel::setShellBridge(shell);
+    corvel::installShellPlatformAction();  // as startGame does
 }
 
 AppInformation* info() {

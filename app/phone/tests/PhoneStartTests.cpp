@@ -65,7 +65,7 @@ TEST(PhoneStart, TheShellsEntrySequenceRunsTheGame) {
     const fs::path work = corvel_test::makeTempDir("phone-start");
     const fs::path source = work / "source";
     fs::create_directories(source / "script" / "bootstrap");
-    fs::copy(fs::path(CORVEL_TEST_DIR) / "games" / "phone", source, fs::copy_options::recursive);
+    fs::copy(fs::path(CORVEL_TEST_DIR) / "tests" / "games" / "phone", source, fs::copy_options::recursive);
     fs::copy_file(fs::path(CORVEL_SOURCE_DIR) / "examples/bootstrap-lib/script/bootstrap/TvBridge.lua",
                   source / "script" / "bootstrap" / "TvBridge.lua");
     corvel::PackOptions pack;
