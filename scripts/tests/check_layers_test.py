@@ -35,6 +35,8 @@ CASES = [
     ("modules depending on each other",
      {"events/CMakeLists.txt": "corvel_module(events DEPENDS host net)\n",
       "net/CMakeLists.txt": "corvel_module(net DEPENDS events)\n"}, 1, "depend on each other"),
+    ("test helpers above the engine", {"testsupport/Fixture.h": "#include \"host/Loader.h\"\n"}, 1,
+     "testsupport/Fixture.h:1: testsupport includes host/"),
     ("engine with a dependency", {"engine/CMakeLists.txt": "corvel_module(engine DEPENDS host)\n"}, 1,
      "engine must depend on nothing"),
 ]
