@@ -380,7 +380,11 @@ TEST(SharedLibraryInJava, LoadsAndAnswersUnderCheckJni) {
         ASSERT_TRUE(preload && std::strstr(preload, "libasan"))
             << "an ASan-built library needs LD_PRELOAD of libasan (run through ctest)";
     }
-    std::string command = std::string("timeout 60 ") + CORVEL_JAVA_EXECUTABLE +
+    // LeakSanitizer's tracer cannot stop a plain launcher's VM threads (it
+    // faults in the VM's signal handling), so the launcher runs without it;
+    // the in-process VM tests check for leaks.
+    std::string command = std::string("ASAN_OPTIONS=handle_segv=0:allow_user_segv_handler=1:detect_leaks=0 timeout 60 ") +
+                          CORVEL_JAVA_EXECUTABLE +
                           " -Xcheck:jni -Djava.library.path=" + CORVEL_SHARED_LIBRARY_DIR + " -cp " +
                           CORVEL_JAVA_CLASSES + ":" + CORVEL_JAVA_PROBE_CLASSES + " corveltest.LoadRealLibrary 2>&1";
     int status = -1;

@@ -14,7 +14,7 @@
 
 // The VM uses SIGSEGV for its own purposes (null checks, safepoints).
 extern "C" const char* __asan_default_options() {
-    return "handle_segv=0:allow_user_segv_handler=1:detect_leaks=0";
+    return "handle_segv=0:allow_user_segv_handler=1";
 }
 
 namespace {
