@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """check-layers on small trees: a clean one passes, each kind of fault fails."""
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -47,7 +48,9 @@ def main():
     for name, extra, code, text in CASES:
         files = dict(BASE)
         files.update(extra)
-        result = subprocess.run([sys.executable, CHECK, tree(files)], capture_output=True, text=True)
+        root = tree(files)
+        result = subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
+        shutil.rmtree(root, ignore_errors=True)
         if result.returncode != code or text not in result.stdout:
             failures += 1
             print(f"FAIL {name}: exit {result.returncode}, output:\n{result.stdout}{result.stderr}")
