@@ -8,8 +8,11 @@
 #include <cstddef>
 #include <string>
 
+#include "engine/script/ScriptType.h"
+
 class PlatformTool {
 public:
+    CORVEL_SCRIPT_CLASS("PlatformTool");
     // Lowercase hexadecimal MD5.
     static std::string md5sum(const unsigned char* bytes, size_t len);
     static std::string md5sum(const std::string& text);

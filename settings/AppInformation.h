@@ -8,6 +8,7 @@
 // reached from HTTP worker threads; like the rest of the store they take no
 // lock, so values the workers read are written before they start.
 
+#include "engine/script/ScriptType.h"
 #include "settings/TvFileLogger.h"
 
 #include <cstdint>
@@ -32,6 +33,7 @@ enum AppNetworkType {
 
 class AppInformation {
 public:
+    CORVEL_SCRIPT_CLASS("AppInformation");
     static AppInformation* getInstance();
 
     // The process uses getInstance(); tests build their own stores.

@@ -2,6 +2,7 @@
 // A logger writing "[time][LABEL]text" lines to one file. Opening a file
 // truncates it, so every process start begins its logs afresh.
 
+#include "engine/script/ScriptType.h"
 #include "settings/TvLogger.h"
 
 #include <cstdio>
@@ -11,6 +12,7 @@ namespace tavrin {
 
 class TvFileLogger : public TvLogger {
 public:
+    CORVEL_SCRIPT_CLASS("TvFileLogger", TvLogger);
     TvFileLogger() = default;
     ~TvFileLogger() override;
     TvFileLogger(const TvFileLogger&) = delete;

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "engine/script/ScriptType.h"
+
 namespace tavrin {
 
 enum TvLogLevel {
@@ -20,6 +22,7 @@ const char* tvLogLevelLabel(int level);
 
 class TvLogger {
 public:
+    CORVEL_SCRIPT_CLASS("TvLogger");
     virtual ~TvLogger() = default;
     virtual void emit(int level, const std::string& text) = 0;
 

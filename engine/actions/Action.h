@@ -19,7 +19,7 @@ namespace engine {
 
 class Action : public Ref {
 public:
-    const char* getScriptClassName() const override { return "Action"; }
+    CORVEL_SCRIPT_OBJECT("Action", Ref);
 
     virtual Action* clone() const = 0;
     Action* copy() const { return clone(); }
@@ -49,6 +49,7 @@ protected:
 // An action with a duration (seconds).
 class FiniteTimeAction : public Action {
 public:
+    CORVEL_SCRIPT_CLASS("FiniteTimeAction", Action);
     float getDuration() const { return m_duration; }
     void setDuration(float duration) { m_duration = duration; }
     FiniteTimeAction* clone() const override = 0;
@@ -66,7 +67,7 @@ class Speed : public Action {
 public:
     static Speed* create(ActionInterval* action, float speed);
     ~Speed() override;
-    const char* getScriptClassName() const override { return "Speed"; }
+    CORVEL_SCRIPT_OBJECT("Speed", Action);
     Speed* clone() const override;
     Speed* reverse() const override;
     void startWithTarget(Node* target) override;

@@ -12,7 +12,7 @@ class ActionEase : public ActionInterval {
 public:
     static ActionEase* create(ActionInterval* inner, EaseType type, float param = 0);
     ~ActionEase() override;
-    const char* getScriptClassName() const override { return "ActionEase"; }
+    CORVEL_SCRIPT_OBJECT("ActionEase", ActionInterval);
     ActionEase* clone() const override;
     ActionEase* reverse() const override;
     void startWithTarget(Node* target) override;
@@ -40,7 +40,7 @@ protected:
             a->autorelease();                                                         \
             return a;                                                                 \
         }                                                                             \
-        const char* getScriptClassName() const override { return #NAME; }             \
+        CORVEL_SCRIPT_OBJECT(#NAME, ActionEase);                                      \
         NAME* clone() const override { return create(m_inner->clone(), m_param); }    \
         float getRate() const { return m_param; }                                     \
     };
@@ -53,7 +53,7 @@ protected:
             a->autorelease();                                                         \
             return a;                                                                 \
         }                                                                             \
-        const char* getScriptClassName() const override { return #NAME; }             \
+        CORVEL_SCRIPT_OBJECT(#NAME, ActionEase);                                      \
         NAME* clone() const override { return create(m_inner->clone(), m_param); }    \
     };
 

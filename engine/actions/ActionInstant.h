@@ -4,11 +4,13 @@
 #include <functional>
 
 #include "engine/actions/Action.h"
+#include "engine/script/ScriptType.h"
 
 namespace engine {
 
 class ActionInstant : public FiniteTimeAction {
 public:
+    CORVEL_SCRIPT_CLASS("ActionInstant", FiniteTimeAction);
     ActionInstant* clone() const override = 0;
     ActionInstant* reverse() const override { return clone(); }
     bool isDone() const override { return true; }
@@ -24,7 +26,7 @@ public:
     Show* clone() const override { return create(); }
     ActionInstant* reverse() const override;
     void update(float t) override;
-    const char* getScriptClassName() const override { return "Show"; }
+    CORVEL_SCRIPT_OBJECT("Show", ActionInstant);
 };
 
 class Hide : public ActionInstant {
@@ -33,7 +35,7 @@ public:
     Hide* clone() const override { return create(); }
     ActionInstant* reverse() const override;
     void update(float t) override;
-    const char* getScriptClassName() const override { return "Hide"; }
+    CORVEL_SCRIPT_OBJECT("Hide", ActionInstant);
 };
 
 class ToggleVisibility : public ActionInstant {
@@ -41,7 +43,7 @@ public:
     static ToggleVisibility* create();
     ToggleVisibility* clone() const override { return create(); }
     void update(float t) override;
-    const char* getScriptClassName() const override { return "ToggleVisibility"; }
+    CORVEL_SCRIPT_OBJECT("ToggleVisibility", ActionInstant);
 };
 
 // Removes the target from its parent (with cleanup by default).
@@ -50,7 +52,7 @@ public:
     static RemoveSelf* create(bool cleanup = true);
     RemoveSelf* clone() const override { return create(m_cleanup); }
     void update(float t) override;
-    const char* getScriptClassName() const override { return "RemoveSelf"; }
+    CORVEL_SCRIPT_OBJECT("RemoveSelf", ActionInstant);
 
 private:
     bool m_cleanup = true;
@@ -61,7 +63,7 @@ public:
     static Place* create(const Point& position);
     Place* clone() const override { return create(m_position); }
     void update(float t) override;
-    const char* getScriptClassName() const override { return "Place"; }
+    CORVEL_SCRIPT_OBJECT("Place", ActionInstant);
 
 private:
     Point m_position;
@@ -74,7 +76,7 @@ public:
     CallFunc* clone() const override { return create(m_function); }
     void update(float t) override;
     void execute();
-    const char* getScriptClassName() const override { return "CallFunc"; }
+    CORVEL_SCRIPT_OBJECT("CallFunc", ActionInstant);
 
 protected:
     std::function<void()> m_function;
@@ -86,7 +88,7 @@ public:
     static CallFuncN* create(std::function<void(Node*)> function);
     CallFuncN* clone() const override { return create(m_function); }
     void update(float t) override;
-    const char* getScriptClassName() const override { return "CallFuncN"; }
+    CORVEL_SCRIPT_OBJECT("CallFuncN", ActionInstant);
 
 protected:
     std::function<void(Node*)> m_function;

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "engine/actions/Action.h"
+#include "engine/script/ScriptType.h"
 
 namespace engine {
 
 class ActionInterval : public FiniteTimeAction {
 public:
+    CORVEL_SCRIPT_CLASS("ActionInterval", FiniteTimeAction);
     ActionInterval* clone() const override = 0;
     ActionInterval* reverse() const override { return nullptr; }
     bool isDone() const override { return m_elapsed >= m_duration; }
@@ -41,7 +43,7 @@ public:
         return create(std::vector<FiniteTimeAction*>{first, rest...});
     }
     ~Sequence() override;
-    const char* getScriptClassName() const override { return "Sequence"; }
+    CORVEL_SCRIPT_OBJECT("Sequence", ActionInterval);
     Sequence* clone() const override;
     Sequence* reverse() const override;
     void startWithTarget(Node* target) override;
@@ -66,7 +68,7 @@ public:
         return create(std::vector<FiniteTimeAction*>{first, rest...});
     }
     ~Spawn() override;
-    const char* getScriptClassName() const override { return "Spawn"; }
+    CORVEL_SCRIPT_OBJECT("Spawn", ActionInterval);
     Spawn* clone() const override;
     Spawn* reverse() const override;
     void startWithTarget(Node* target) override;
@@ -84,7 +86,7 @@ class Repeat : public ActionInterval {
 public:
     static Repeat* create(FiniteTimeAction* action, unsigned int times);
     ~Repeat() override;
-    const char* getScriptClassName() const override { return "Repeat"; }
+    CORVEL_SCRIPT_OBJECT("Repeat", ActionInterval);
     Repeat* clone() const override;
     Repeat* reverse() const override;
     void startWithTarget(Node* target) override;
@@ -107,7 +109,7 @@ class RepeatForever : public ActionInterval {
 public:
     static RepeatForever* create(ActionInterval* action);
     ~RepeatForever() override;
-    const char* getScriptClassName() const override { return "RepeatForever"; }
+    CORVEL_SCRIPT_OBJECT("RepeatForever", ActionInterval);
     RepeatForever* clone() const override;
     RepeatForever* reverse() const override;
     void startWithTarget(Node* target) override;
@@ -123,7 +125,7 @@ private:
 class DelayTime : public ActionInterval {
 public:
     static DelayTime* create(float duration);
-    const char* getScriptClassName() const override { return "DelayTime"; }
+    CORVEL_SCRIPT_OBJECT("DelayTime", ActionInterval);
     DelayTime* clone() const override { return create(m_duration); }
     DelayTime* reverse() const override { return create(m_duration); }
     void update(float t) override {}
@@ -132,7 +134,7 @@ public:
 class MoveBy : public ActionInterval {
 public:
     static MoveBy* create(float duration, const Point& delta);
-    const char* getScriptClassName() const override { return "MoveBy"; }
+    CORVEL_SCRIPT_OBJECT("MoveBy", ActionInterval);
     MoveBy* clone() const override { return create(m_duration, m_delta); }
     MoveBy* reverse() const override { return create(m_duration, -m_delta); }
     void startWithTarget(Node* target) override;
@@ -148,7 +150,7 @@ protected:
 class MoveTo : public ActionInterval {
 public:
     static MoveTo* create(float duration, const Point& position);
-    const char* getScriptClassName() const override { return "MoveTo"; }
+    CORVEL_SCRIPT_OBJECT("MoveTo", ActionInterval);
     MoveTo* clone() const override { return create(m_duration, m_end); }
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -164,7 +166,7 @@ class ScaleTo : public ActionInterval {
 public:
     static ScaleTo* create(float duration, float scale) { return create(duration, scale, scale); }
     static ScaleTo* create(float duration, float scaleX, float scaleY);
-    const char* getScriptClassName() const override { return "ScaleTo"; }
+    CORVEL_SCRIPT_OBJECT("ScaleTo", ActionInterval);
     ScaleTo* clone() const override { return create(m_duration, m_endX, m_endY); }
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -181,7 +183,7 @@ class ScaleBy : public ActionInterval {
 public:
     static ScaleBy* create(float duration, float scale) { return create(duration, scale, scale); }
     static ScaleBy* create(float duration, float scaleX, float scaleY);
-    const char* getScriptClassName() const override { return "ScaleBy"; }
+    CORVEL_SCRIPT_OBJECT("ScaleBy", ActionInterval);
     ScaleBy* clone() const override { return create(m_duration, m_factorX, m_factorY); }
     ScaleBy* reverse() const override { return create(m_duration, 1 / m_factorX, 1 / m_factorY); }
     void startWithTarget(Node* target) override;
@@ -199,7 +201,7 @@ class RotateTo : public ActionInterval {
 public:
     static RotateTo* create(float duration, float angle) { return create(duration, angle, angle); }
     static RotateTo* create(float duration, float angleX, float angleY);
-    const char* getScriptClassName() const override { return "RotateTo"; }
+    CORVEL_SCRIPT_OBJECT("RotateTo", ActionInterval);
     RotateTo* clone() const override { return create(m_duration, m_dstX, m_dstY); }
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -215,7 +217,7 @@ class RotateBy : public ActionInterval {
 public:
     static RotateBy* create(float duration, float delta) { return create(duration, delta, delta); }
     static RotateBy* create(float duration, float deltaX, float deltaY);
-    const char* getScriptClassName() const override { return "RotateBy"; }
+    CORVEL_SCRIPT_OBJECT("RotateBy", ActionInterval);
     RotateBy* clone() const override { return create(m_duration, m_deltaX, m_deltaY); }
     RotateBy* reverse() const override { return create(m_duration, -m_deltaX, -m_deltaY); }
     void startWithTarget(Node* target) override;
@@ -232,7 +234,7 @@ protected:
 class FadeTo : public ActionInterval {
 public:
     static FadeTo* create(float duration, uint8_t opacity);
-    const char* getScriptClassName() const override { return "FadeTo"; }
+    CORVEL_SCRIPT_OBJECT("FadeTo", ActionInterval);
     FadeTo* clone() const override { return create(m_duration, m_to); }
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -247,7 +249,7 @@ protected:
 class FadeIn : public FadeTo {
 public:
     static FadeIn* create(float duration);
-    const char* getScriptClassName() const override { return "FadeIn"; }
+    CORVEL_SCRIPT_OBJECT("FadeIn", FadeTo);
     FadeIn* clone() const override { return create(m_duration); }
     FadeTo* reverse() const override;
 };
@@ -255,7 +257,7 @@ public:
 class FadeOut : public FadeTo {
 public:
     static FadeOut* create(float duration);
-    const char* getScriptClassName() const override { return "FadeOut"; }
+    CORVEL_SCRIPT_OBJECT("FadeOut", FadeTo);
     FadeOut* clone() const override { return create(m_duration); }
     FadeTo* reverse() const override;
 };
@@ -264,7 +266,7 @@ public:
 class TintTo : public ActionInterval {
 public:
     static TintTo* create(float duration, uint8_t r, uint8_t g, uint8_t b);
-    const char* getScriptClassName() const override { return "TintTo"; }
+    CORVEL_SCRIPT_OBJECT("TintTo", ActionInterval);
     TintTo* clone() const override { return create(m_duration, m_to.r, m_to.g, m_to.b); }
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -279,7 +281,7 @@ protected:
 class TintBy : public ActionInterval {
 public:
     static TintBy* create(float duration, int16_t dr, int16_t dg, int16_t db);
-    const char* getScriptClassName() const override { return "TintBy"; }
+    CORVEL_SCRIPT_OBJECT("TintBy", ActionInterval);
     TintBy* clone() const override { return create(m_duration, m_dr, m_dg, m_db); }
     TintBy* reverse() const override { return create(m_duration, -m_dr, -m_dg, -m_db); }
     void startWithTarget(Node* target) override;

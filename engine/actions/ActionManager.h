@@ -21,7 +21,7 @@ class ActionManager : public Ref {
 public:
     static ActionManager* create();
     ~ActionManager() override;
-    const char* getScriptClassName() const override { return "ActionManager"; }
+    CORVEL_SCRIPT_OBJECT("ActionManager", Ref);
 
     // Starts the action on the target. `paused` applies when the target has
     // no running action yet (otherwise the target's state is kept).

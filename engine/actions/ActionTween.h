@@ -18,7 +18,7 @@ public:
 class ActionTween : public ActionInterval {
 public:
     static ActionTween* create(float duration, const std::string& key, float from, float to);
-    const char* getScriptClassName() const override { return "ActionTween"; }
+    CORVEL_SCRIPT_OBJECT("ActionTween", ActionInterval);
     ActionTween* clone() const override { return create(m_duration, m_key, m_from, m_to); }
     ActionTween* reverse() const override { return create(m_duration, m_key, m_to, m_from); }
     // Logs and does nothing on a target that is not an ActionTweenDelegate.

@@ -17,11 +17,13 @@
 #include <string>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/script/ScriptType.h"
 
 namespace engine {
 
 class AudioEngine {
 public:
+    CORVEL_SCRIPT_CLASS("AudioEngine");
     static AudioEngine& getInstance();
 
     enum class State { Stopped, Playing, Paused };

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/script/ScriptType.h"
+
 namespace engine {
 
 class Ref;
@@ -36,7 +38,8 @@ public:
     uint32_t getObjectId() const { return m_objectId; }
 
     // Script class name used when the object is pushed to scripts.
-    virtual const char* getScriptClassName() const { return "Object"; }
+    CORVEL_SCRIPT_CLASS("Object");
+    virtual const char* getScriptClassName() const { return kScriptType.name; }
 
     // Registered hooks run, in order of registration, at the start of the
     // destructor of every object. Returns a key for removeDestructionHook.

@@ -54,7 +54,7 @@ public:
     iterator begin() const { return m_items.begin(); }
     iterator end() const { return m_items.end(); }
 
-    const char* getScriptClassName() const override { return "Array"; }
+    CORVEL_SCRIPT_OBJECT("Array", Ref);
 
 protected:
     Array() = default;

@@ -15,7 +15,7 @@ public:
     const uint8_t* data() const { return m_bytes.data(); }
     size_t getSize() const { return m_bytes.size(); }
 
-    const char* getScriptClassName() const override { return "Data"; }
+    CORVEL_SCRIPT_OBJECT("Data", Ref);
 
 protected:
     explicit Data(Bytes bytes) : m_bytes(std::move(bytes)) {}

@@ -98,7 +98,7 @@ public:
     // Writes an XML property list atomically.
     bool writeToFile(const std::string& path) const;
 
-    const char* getScriptClassName() const override { return "Dictionary"; }
+    CORVEL_SCRIPT_OBJECT("Dictionary", Ref);
 
 protected:
     Dictionary() = default;

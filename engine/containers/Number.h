@@ -28,7 +28,7 @@ public:
 
     bool isEqual(const Ref* other) const;
 
-    const char* getScriptClassName() const override { return "Number"; }
+    CORVEL_SCRIPT_OBJECT("Number", Ref);
 
 protected:
     Number(Kind kind, int64_t i, double d) : m_kind(kind), m_int(i), m_real(d) {}

@@ -27,7 +27,7 @@ public:
     bool isEqual(const Ref* other) const;
     int compare(const std::string& other) const { return m_text.compare(other); }
 
-    const char* getScriptClassName() const override { return "String"; }
+    CORVEL_SCRIPT_OBJECT("String", Ref);
 
 protected:
     explicit String(std::string text) : m_text(std::move(text)) {}

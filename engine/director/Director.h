@@ -34,6 +34,7 @@ class TouchDispatcher;
 
 class Director {
 public:
+    CORVEL_SCRIPT_CLASS("Director");
     static Director* getInstance();
     static Director* sharedDirector() { return getInstance(); }
 

@@ -29,6 +29,7 @@ enum class ResolutionPolicy {
 
 class GLView : public Ref {
 public:
+    CORVEL_SCRIPT_CLASS("GLView", Ref);
     ~GLView() override;
 
     // ---- Backend operations ------------------------------------------

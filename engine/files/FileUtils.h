@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/script/ScriptType.h"
+
 namespace engine {
 
 using Bytes = std::vector<uint8_t>;
@@ -47,6 +49,7 @@ public:
 
 class FileUtils {
 public:
+    CORVEL_SCRIPT_CLASS("FileUtils");
     static FileUtils& getInstance();
 
     // Used when no explicit maximum is given: larger files are refused.

@@ -22,7 +22,7 @@ public:
     static Layer* node() { return create(); }
     bool init() override;
     ~Layer() override;
-    const char* getScriptClassName() const override { return "Layer"; }
+    CORVEL_SCRIPT_OBJECT("Layer", Node);
 
     virtual void setTouchEnabled(bool enabled);
     bool isTouchEnabled() const { return m_touchEnabled; }

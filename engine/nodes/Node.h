@@ -71,7 +71,7 @@ public:
     ~Node() override;
     virtual bool init();
 
-    const char* getScriptClassName() const override { return "Node"; }
+    CORVEL_SCRIPT_OBJECT("Node", Ref);
 
     // Nodes alive right now (every subclass counts).
     static long liveNodeCount();

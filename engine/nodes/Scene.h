@@ -13,7 +13,7 @@ public:
     static Scene* create();
     static Scene* node() { return create(); }
     bool init() override;
-    const char* getScriptClassName() const override { return "Scene"; }
+    CORVEL_SCRIPT_OBJECT("Scene", Node);
 
 protected:
     Scene() = default;

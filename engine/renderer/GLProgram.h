@@ -14,6 +14,7 @@ namespace engine {
 
 class GLProgram : public Ref {
 public:
+    CORVEL_SCRIPT_CLASS("GLProgram", Ref);
     static GLProgram* createWithSources(const std::string& vertexSource, const std::string& fragmentSource,
                                         const std::string& defines = std::string());
     ~GLProgram() override;

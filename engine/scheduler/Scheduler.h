@@ -45,7 +45,7 @@ public:
 
     static Scheduler* create();
     ~Scheduler() override;
-    const char* getScriptClassName() const override { return "Scheduler"; }
+    CORVEL_SCRIPT_OBJECT("Scheduler", Ref);
 
     // One frame (dt in seconds, multiplied by the time scale).
     void update(float dt);

@@ -26,6 +26,16 @@ Registration& Registration::constant(const char* name, double value) {
     return *this;
 }
 
+const char* registeredBaseName(lua_State* L, const ScriptTypeRecord* record) {
+    for (const ScriptTypeRecord* r = record; r; r = r->base) {
+        luaL_getmetatable(L, r->name);
+        const bool known = !lua_isnil(L, -1);
+        lua_pop(L, 1);
+        if (known) return r->name;
+    }
+    return record ? record->name : "";
+}
+
 void declareClass(lua_State* L, const char* name, const char* base) {
     tolua_usertype(L, name);
     tolua_cclass(L, name, name, base, nullptr);

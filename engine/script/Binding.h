@@ -81,6 +81,11 @@ private:
     lua_State* m_state;
 };
 
+// The script name of the base `record`, or of its nearest ancestor that
+// this state has registered (a module's bindings may be registered without
+// those of the modules below it, as in its tests); "" for no base.
+const char* registeredBaseName(lua_State* L, const ScriptTypeRecord* record);
+
 // Declares the class `name` (deriving from `base`, "" for none) in the
 // module on the stack top; a class declared again keeps its members.
 void declareClass(lua_State* L, const char* name, const char* base);
@@ -124,10 +129,12 @@ void addClassDestructor(lua_State* L, const char* className);
 template <class C>
 class ClassBinder {
 public:
-    ClassBinder(Registration& registration, const char* base = nullptr)
+    // Name and base come from C's script type record.
+    explicit ClassBinder(Registration& registration)
         : m_state(registration.state()), m_name(ScriptType<C>::name()) {
-        declareClass(m_state, m_name, base ? base : "");
-        BindingCatalog::instance().add(BoundEntry::kClass, "", m_name, base ? base : "");
+        const char* base = registeredBaseName(m_state, ScriptType<C>::base());
+        declareClass(m_state, m_name, base);
+        BindingCatalog::instance().add(BoundEntry::kClass, "", m_name, base);
     }
     ClassBinder(const ClassBinder&) = delete;
     ClassBinder& operator=(const ClassBinder&) = delete;

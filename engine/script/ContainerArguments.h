@@ -22,9 +22,6 @@
 #include "engine/script/ArgumentKinds.h"
 #include "engine/script/ScriptType.h"
 
-CORVEL_SCRIPT_TYPE(engine::Array, "Array")
-CORVEL_SCRIPT_TYPE(engine::Dictionary, "Dictionary")
-
 namespace engine {
 namespace script {
 

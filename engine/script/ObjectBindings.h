@@ -6,8 +6,6 @@
 #include "engine/base/Ref.h"
 #include "engine/script/ScriptType.h"
 
-CORVEL_SCRIPT_TYPE(engine::Ref, "Object")
-
 namespace engine {
 namespace script {
 

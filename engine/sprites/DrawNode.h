@@ -14,7 +14,7 @@ namespace engine {
 class DrawNode : public Node {
 public:
     static DrawNode* create();
-    const char* getScriptClassName() const override { return "DrawNode"; }
+    CORVEL_SCRIPT_OBJECT("DrawNode", Node);
 
     void drawDot(const Point& position, float radius, const Color4F& color);
     void drawSegment(const Point& from, const Point& to, float radius, const Color4F& color);

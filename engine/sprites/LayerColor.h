@@ -11,7 +11,7 @@ public:
     static LayerColor* create();  // transparent, the window's size
     static LayerColor* create(const Color4B& color);
     static LayerColor* create(const Color4B& color, float width, float height);
-    const char* getScriptClassName() const override { return "LayerColor"; }
+    CORVEL_SCRIPT_OBJECT("LayerColor", Layer);
 
     virtual bool initWithColor(const Color4B& color, float width, float height);
     bool initWithColor(const Color4B& color);

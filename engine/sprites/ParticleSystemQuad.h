@@ -33,7 +33,7 @@ public:
     static ParticleSystemQuad* createWithDictionary(const PlistValue& dict, const std::string& textureDirectory);
     static ParticleSystemQuad* createWithDictionary(Dictionary* dict, const std::string& textureDirectory);
     static ParticleSystemQuad* createWithTotalParticles(unsigned count);
-    const char* getScriptClassName() const override { return "ParticleSystemQuad"; }
+    CORVEL_SCRIPT_OBJECT("ParticleSystemQuad", Node);
 
     // The texture directory of a file is the file's own.
     bool initWithFile(const std::string& plistFile);

@@ -22,7 +22,7 @@ public:
     // Size in points (pixels = points × the content scale factor).
     static RenderTexture* create(int width, int height, PixelFormat format = PixelFormat::RGBA8888);
     ~RenderTexture() override;
-    const char* getScriptClassName() const override { return "RenderTexture"; }
+    CORVEL_SCRIPT_OBJECT("RenderTexture", Node);
 
     bool initWithWidthAndHeight(int width, int height, PixelFormat format);
 

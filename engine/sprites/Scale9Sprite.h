@@ -19,7 +19,7 @@ public:
     static Scale9Sprite* createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets = Rect());
     static Scale9Sprite* createWithSpriteFrameName(const std::string& name, const Rect& capInsets = Rect());
     static Scale9Sprite* create(const std::string& file, const Rect& capInsets = Rect());
-    const char* getScriptClassName() const override { return "Scale9Sprite"; }
+    CORVEL_SCRIPT_OBJECT("Scale9Sprite", Node);
 
     bool initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets);
     void setSpriteFrame(SpriteFrame* frame);

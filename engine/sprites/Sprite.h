@@ -30,7 +30,7 @@ public:
     static Sprite* createWithSpriteFrameName(const std::string& name);
 
     ~Sprite() override;
-    const char* getScriptClassName() const override { return "Sprite"; }
+    CORVEL_SCRIPT_OBJECT("Sprite", Node);
 
     bool init() override;
     virtual bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated);

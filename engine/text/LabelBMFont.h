@@ -27,7 +27,7 @@ public:
     static LabelBMFont* create(const std::string& text, const std::string& fntFile, float width, float height,
                                TextHAlignment hAlignment, TextVAlignment vAlignment,
                                const Point& imageOffset = Point());
-    const char* getScriptClassName() const override { return "LabelBMFont"; }
+    CORVEL_SCRIPT_OBJECT("LabelBMFont", Node);
 
     virtual bool initWithString(const std::string& text, const std::string& fntFile, float width, float height,
                                 TextHAlignment hAlignment, TextVAlignment vAlignment, const Point& imageOffset);

@@ -20,7 +20,7 @@ public:
     static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize,
                             const Size& dimensions, TextHAlignment hAlignment,
                             TextVAlignment vAlignment = TextVAlignment::TOP);
-    const char* getScriptClassName() const override { return "LabelTTF"; }
+    CORVEL_SCRIPT_OBJECT("LabelTTF", Sprite);
 
     bool initWithString(const std::string& text, const std::string& fontName, float fontSize,
                         const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment);

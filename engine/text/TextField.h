@@ -29,7 +29,7 @@ public:
     static TextField* create(const std::string& placeholder, const Size& dimensions, TextHAlignment alignment,
                              const std::string& fontName, float fontSize);
     ~TextField() override;
-    const char* getScriptClassName() const override { return "TextField"; }
+    CORVEL_SCRIPT_OBJECT("TextField", LabelTTF);
 
     bool initWithPlaceHolder(const std::string& placeholder, const Size& dimensions, TextHAlignment alignment,
                              const std::string& fontName, float fontSize);

@@ -12,6 +12,7 @@ namespace engine {
 
 class SpriteFrame : public Ref {
 public:
+    CORVEL_SCRIPT_CLASS("SpriteFrame", Ref);
     static SpriteFrame* create(Texture2D* texture, const Rect& rect);
     static SpriteFrame* create(Texture2D* texture, const Rect& rect, bool rotated, const Point& offset,
                                const Size& originalSize);

@@ -4,6 +4,7 @@
 // and the "textureRect"/"spriteOffset" form with aliases).
 
 #include "engine/base/RefPtr.h"
+#include "engine/script/ScriptType.h"
 #include "engine/textures/SpriteFrame.h"
 
 #include <functional>
@@ -18,6 +19,7 @@ class PlistValue;
 
 class SpriteFrameCache {
 public:
+    CORVEL_SCRIPT_CLASS("SpriteFrameCache");
     static SpriteFrameCache* getInstance();
     static void destroyInstance();
 

@@ -19,6 +19,7 @@ class GLProgram;
 
 class Texture2D : public Ref {
 public:
+    CORVEL_SCRIPT_CLASS("Texture2D", Ref);
     Texture2D();
     ~Texture2D() override;
 

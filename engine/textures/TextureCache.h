@@ -5,6 +5,7 @@
 // context runs at the start of every frame.
 
 #include "engine/base/RefPtr.h"
+#include "engine/script/ScriptType.h"
 #include "engine/textures/Image.h"
 #include "engine/textures/Texture2D.h"
 
@@ -22,6 +23,7 @@ namespace engine {
 
 class TextureCache {
 public:
+    CORVEL_SCRIPT_CLASS("TextureCache");
     static TextureCache* getInstance();
     // Stops the loader thread (waiting for the image it decodes) and
     // drops every texture reference the cache holds.

@@ -14,7 +14,7 @@ namespace engine {
 class Touch : public Ref {
 public:
     static Touch* create(intptr_t id, float viewX, float viewY);
-    const char* getScriptClassName() const override { return "Touch"; }
+    CORVEL_SCRIPT_OBJECT("Touch", Ref);
 
     intptr_t getID() const { return m_id; }
     int getId() const { return static_cast<int>(m_id); }
@@ -45,7 +45,7 @@ class TouchEvent : public Ref {
 public:
     enum class Phase { BEGAN, MOVED, ENDED, CANCELLED };
     static TouchEvent* create(Phase phase);
-    const char* getScriptClassName() const override { return "TouchEvent"; }
+    CORVEL_SCRIPT_OBJECT("TouchEvent", Ref);
     Phase getPhase() const { return m_phase; }
 
 private:

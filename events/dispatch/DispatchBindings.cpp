@@ -16,7 +16,7 @@ using engine::script::Registration;
 void registerDispatchBindings(lua_State* L) {
     Registration reg(L);
     {
-        ClassBinder<TvEvent> b(reg, "Object");
+        ClassBinder<TvEvent> b(reg);
         // Later registrations are tried first, and a number passes a string
         // check: the text form goes first so numbers make a TvEventInt.
         b.staticFunction("gerTvEvent", [](int type, const std::string& v) { return TvEvent::gerTvEvent(type, v); });
@@ -37,19 +37,19 @@ void registerDispatchBindings(lua_State* L) {
         b.field<bool, &TvEvent::isStopImmediatePropagation>("isStopImmediatePropagation");
     }
     {
-        ClassBinder<TvEventInt> b(reg, "TvEvent");
+        ClassBinder<TvEventInt> b(reg);
         b.field<int, &TvEventInt::value>("value");
     }
     {
-        ClassBinder<TvEventString> b(reg, "TvEvent");
+        ClassBinder<TvEventString> b(reg);
         b.field<std::string, &TvEventString::value>("value");
     }
     {
-        ClassBinder<TvEventObject> b(reg, "TvEvent");
+        ClassBinder<TvEventObject> b(reg);
         b.method("getValue", [](TvEventObject* e) { return e->value; });
     }
     {
-        ClassBinder<ITvEventDispatcher> b(reg, "Object");
+        ClassBinder<ITvEventDispatcher> b(reg);
         b.method("dispatchEvent", [](ITvEventDispatcher* d, TvEvent* e) { return d->dispatchEvent(e); });
         b.method("hasEventListener", [](ITvEventDispatcher* d, int type) { return d->hasEventListener(type); });
         b.method("addEventListenerScript", [](ITvEventDispatcher* d, int type, AnyValue target, AnyValue function,
@@ -64,7 +64,7 @@ void registerDispatchBindings(lua_State* L) {
                  });
     }
     {
-        ClassBinder<TvBaseEventDispatcher> b(reg, "ITvEventDispatcher");
+        ClassBinder<TvBaseEventDispatcher> b(reg);
         b.staticFunction("instance", [] { return TvBaseEventDispatcher::instance(); });
         b.staticFunction("eventContextDispatcher", [] { return TvBaseEventDispatcher::eventContextDispatcher(); });
         b.staticFunction("getNewOne", [] { return TvBaseEventDispatcher::getNewOne(); });
@@ -72,7 +72,7 @@ void registerDispatchBindings(lua_State* L) {
         b.method("isDelegateTargetDead", [](TvBaseEventDispatcher* d) { return d->isDelegateTargetDead(); });
     }
     {
-        ClassBinder<TvObjectEventDispathcerCenter> b(reg, "Object");
+        ClassBinder<TvObjectEventDispathcerCenter> b(reg);
         b.staticFunction("instance", [] { return TvObjectEventDispathcerCenter::instance(); });
         b.method("haveEventDispatcherByNode", [](TvObjectEventDispathcerCenter* c, Nullable<engine::Ref> o) {
             return c->haveEventDispatcherByNode(o);

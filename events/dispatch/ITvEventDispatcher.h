@@ -21,7 +21,7 @@ public:
     virtual void addEventListenerScript(int type, int scriptTarget, int scriptHandler, int priority) = 0;
     virtual void removeEventListenerScript(int type, int scriptTarget, int scriptHandler) = 0;
 
-    const char* getScriptClassName() const override { return "ITvEventDispatcher"; }
+    CORVEL_SCRIPT_OBJECT("ITvEventDispatcher", engine::Ref);
 };
 
 }  // namespace tavrin

@@ -38,7 +38,7 @@ public:
     // Owned by `owner` (null: by itself). Used by the dispatcher centre.
     explicit TvBaseEventDispatcher(engine::Ref* owner);
     ~TvBaseEventDispatcher() override;
-    const char* getScriptClassName() const override { return "TvBaseEventDispatcher"; }
+    CORVEL_SCRIPT_OBJECT("TvBaseEventDispatcher", ITvEventDispatcher);
 
     bool dispatchEvent(TvEvent* event) override;
     bool hasEventListener(int type) override;

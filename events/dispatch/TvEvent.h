@@ -21,7 +21,7 @@ public:
 
     explicit TvEvent(int type);
     ~TvEvent() override;
-    const char* getScriptClassName() const override { return "TvEvent"; }
+    CORVEL_SCRIPT_OBJECT("TvEvent", engine::Ref);
 
     // Scripts read this flag; native code never does.
     void stopAnotherEvent() { isStopAnotherEvent = true; }
@@ -45,14 +45,14 @@ public:
 class TvEventInt : public TvEvent {
 public:
     TvEventInt(int type, int v) : TvEvent(type), value(v) {}
-    const char* getScriptClassName() const override { return "TvEventInt"; }
+    CORVEL_SCRIPT_OBJECT("TvEventInt", TvEvent);
     int value;
 };
 
 class TvEventString : public TvEvent {
 public:
     TvEventString(int type, std::string v) : TvEvent(type), value(std::move(v)) {}
-    const char* getScriptClassName() const override { return "TvEventString"; }
+    CORVEL_SCRIPT_OBJECT("TvEventString", TvEvent);
     std::string value;
 };
 
@@ -60,7 +60,7 @@ public:
 class TvEventObject : public TvEvent {
 public:
     TvEventObject(int type, engine::Ref* v) : TvEvent(type), value(v) {}
-    const char* getScriptClassName() const override { return "TvEventObject"; }
+    CORVEL_SCRIPT_OBJECT("TvEventObject", TvEvent);
     engine::Ref* value;
 };
 

@@ -37,7 +37,7 @@ public:
     explicit TvEventMap(ITvEventDispatcher* ownDispatcher);
     // Unmaps every recorded listener.
     ~TvEventMap() override;
-    const char* getScriptClassName() const override { return "TvEventMap"; }
+    CORVEL_SCRIPT_OBJECT("TvEventMap", ITvEventMap);
 
     void mapListener(ITvEventDispatcher* dispatcher, int type, engine::Ref* target, SEL_TvEventHandler selector,
                      int priority) override;

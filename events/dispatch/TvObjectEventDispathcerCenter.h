@@ -11,7 +11,7 @@ class TvObjectEventDispathcerCenter : public engine::Ref {
 public:
     // Created on first use, never released.
     static TvObjectEventDispathcerCenter* instance();
-    const char* getScriptClassName() const override { return "TvObjectEventDispathcerCenter"; }
+    CORVEL_SCRIPT_OBJECT("TvObjectEventDispathcerCenter", engine::Ref);
 
     bool haveEventDispatcherByNode(engine::Ref* object);
     // The object's dispatcher, made and registered on first use (the

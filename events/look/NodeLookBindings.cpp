@@ -15,8 +15,8 @@ void registerNodeLookBindings(lua_State* L) {
     engine::script::Registration registration(L);
     // A handle only: scripts may look at the substitute program, but it has
     // no script operations of its own.
-    engine::script::ClassBinder<engine::GLProgram>(registration, "Object");
-    engine::script::ClassBinder<Node>(registration, "Object")
+    engine::script::ClassBinder<engine::GLProgram>{registration};
+    engine::script::ClassBinder<Node>(registration)
         .method("getCustomShaderProgram", [](Node* n) { return n->getCustomShaderProgram(); })
         .method("setAlpha", [](Node* n, float a) { n->setAlpha(a); })
         .method("getAlpha", [](Node* n) { return n->getAlpha(); })
@@ -35,7 +35,7 @@ void registerNodeLookBindings(lua_State* L) {
         .method("setBlendMode", [](Node* n, int mode) { n->setBlendMode(mode); })
         .method("getBlendMode", [](Node* n) { return n->getBlendMode(); })
         .method("updateBlendMode", [](Node* n) { n->updateBlendMode(); });
-    engine::script::ClassBinder<Sprite>(registration, "Node")
+    engine::script::ClassBinder<Sprite>(registration)
         .method("updateBlendFunc", [](Sprite* s) { s->updateBlendFunc(); })
         .method("setBlur", [](Sprite* s, bool blur) { s->setBlur(blur); })
         .method("setTransparency", [](Sprite* s, int direction, float percent) {

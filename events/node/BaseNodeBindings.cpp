@@ -16,7 +16,7 @@ void registerBaseNodeBindings(lua_State* L) {
     Registration reg(L);
     {
         // Every node carries these; the engine's Node class gets them added.
-        ClassBinder<Node> b(reg, "Object");
+        ClassBinder<Node> b(reg);
         b.method("getIsTouchEnable", [](Node* n) { return n->getIsTouchEnable(); });
         b.method("setIsTouchEnable", [](Node* n, bool v) { n->setIsTouchEnable(v); });
         b.method("getIsTouchChildren", [](Node* n) { return n->getIsTouchChildren(); });
@@ -35,7 +35,7 @@ void registerBaseNodeBindings(lua_State* L) {
         });
     }
     {
-        ClassBinder<TvBaseNode> b(reg, "Node");
+        ClassBinder<TvBaseNode> b(reg);
         b.staticFunction("create", [] { return TvBaseNode::create(); });
         b.staticFunction("node", [] { return TvBaseNode::create(); });
         b.method("getEventDispatcher", [](TvBaseNode* n) { return n->getEventDispatcher(); });

@@ -20,7 +20,7 @@ public:
     static TvBaseNode* create();
     static TvBaseNode* node() { return create(); }
     ~TvBaseNode() override;
-    const char* getScriptClassName() const override { return "TvBaseNode"; }
+    CORVEL_SCRIPT_OBJECT("TvBaseNode", engine::Node);
 
     // Made through the dispatcher centre on first call; this node keeps
     // one reference.

@@ -38,7 +38,7 @@ Nullable<Node> targetAs(lua_State* L, TvTouchEvent* event, const char* className
 void registerTouchBindings(lua_State* L) {
     Registration reg(L);
     {
-        ClassBinder<TvTouchEvent> b(reg, "TvEvent");
+        ClassBinder<TvTouchEvent> b(reg);
         // A public constructor: `new`, `new_local` and the call operator make
         // a script-owned event, `delete` gives it up.
         auto make = [](int type, Nullable<engine::Touch> touch, Nullable<Node> origin) {
@@ -61,7 +61,7 @@ void registerTouchBindings(lua_State* L) {
         b.method("getButtonTarget", [](TvTouchEvent* e, LuaState s) { return targetAs(s.L, e, "TvBaseButton"); });
     }
     {
-        ClassBinder<TvAcceleration> b(reg, "Object");
+        ClassBinder<TvAcceleration> b(reg);
         b.staticFunction("create", [] { return TvAcceleration::create(); });
         b.field<double, &TvAcceleration::x>("x");
         b.field<double, &TvAcceleration::y>("y");
@@ -69,7 +69,7 @@ void registerTouchBindings(lua_State* L) {
         b.field<double, &TvAcceleration::timestamp>("timestamp");
     }
     {
-        ClassBinder<TvAccelerometer> b(reg, nullptr);
+        ClassBinder<TvAccelerometer> b(reg);
         b.staticFunction("open", [] { return TvAccelerometer::open(); });
         b.staticFunction("open", [](AnyValue target, AnyValue function) {
             TvLuaFunctionPair pair = tolua_tv_lua_function_pair(target.L, target.index, function.index);
@@ -90,11 +90,11 @@ void registerTouchBindings(lua_State* L) {
         b.staticFunction("getIsOpened", [] { return TvAccelerometer::getIsOpened(); });
     }
     {
-        ClassBinder<TvTouchDelegate> b(reg, "Layer");
+        ClassBinder<TvTouchDelegate> b(reg);
         b.staticFunction("instance", [] { return TvTouchDelegate::instance(); });
     }
     {
-        ClassBinder<TvMutiTouchDelegate> b(reg, "Layer");
+        ClassBinder<TvMutiTouchDelegate> b(reg);
         b.staticFunction("instance", [] { return TvMutiTouchDelegate::instance(); });
         b.method("getEventDispatcher", [](TvMutiTouchDelegate* d) { return d->getEventDispatcher(); });
         b.method("getTouchFirst", [](TvMutiTouchDelegate* d) { return d->getTouchFirst(); });

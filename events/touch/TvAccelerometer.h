@@ -16,7 +16,7 @@ class TvAcceleration : public engine::Ref {
 public:
     static TvAcceleration* create();  // autoreleased
     TvAcceleration() = default;
-    const char* getScriptClassName() const override { return "TvAcceleration"; }
+    CORVEL_SCRIPT_OBJECT("TvAcceleration", engine::Ref);
     void set(const engine::Acceleration& s) {
         x = s.x;
         y = s.y;
@@ -60,6 +60,7 @@ private:
 
 class TvAccelerometer {
 public:
+    CORVEL_SCRIPT_CLASS("TvAccelerometer");
     // Starts listening to the engine's accelerometer; false if already on.
     static bool open();
     // Register a callback (and open); returns its id (1, 2, ...).

@@ -20,7 +20,7 @@ public:
     ~TvMutiTouchDelegate() override;
     bool init() override;
     void onEnter() override;
-    const char* getScriptClassName() const override { return "TvMutiTouchDelegate"; }
+    CORVEL_SCRIPT_OBJECT("TvMutiTouchDelegate", engine::Layer);
 
     void registerWithTouchDispatcher() override;
     // Forgets the fingers: their ends will not be seen any more.

@@ -31,7 +31,7 @@ public:
     ~TvTouchDelegate() override;
     bool init() override;
     void onEnter() override;
-    const char* getScriptClassName() const override { return "TvTouchDelegate"; }
+    CORVEL_SCRIPT_OBJECT("TvTouchDelegate", engine::Layer);
 
     void registerWithTouchDispatcher() override;
 

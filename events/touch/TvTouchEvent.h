@@ -21,7 +21,7 @@ public:
     static TvTouchEvent* create(int type, engine::Touch* touch, engine::TouchEvent* event, engine::Node* origin);
     TvTouchEvent(int type, engine::Touch* touch, engine::TouchEvent* event, engine::Node* origin);
     ~TvTouchEvent() override;
-    const char* getScriptClassName() const override { return "TvTouchEvent"; }
+    CORVEL_SCRIPT_OBJECT("TvTouchEvent", TvEvent);
 
     engine::Node* getPOriginTarget() const { return m_pOriginTarget.get(); }
     engine::Touch* getPTouch() const { return m_pTouch.get(); }

@@ -21,7 +21,7 @@ using TvTrackList = std::vector<engine::RefPtr<engine::Node>>;
 class TvTouchHitList : public engine::Ref {
 public:
     static TvTouchHitList* create(engine::Touch* touch);  // autoreleased
-    const char* getScriptClassName() const override { return "TvTouchHitList"; }
+    CORVEL_SCRIPT_OBJECT("TvTouchHitList", engine::Ref);
 
     void genDownHitTrackList(engine::Node* node, int depth);
     bool isDownHitContainNode(engine::Node* node) const;

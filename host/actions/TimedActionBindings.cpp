@@ -8,35 +8,19 @@
 #include "host/actions/TvSaturationTo.h"
 #include "host/bridge/TvLuaReferences.h"
 
-CORVEL_SCRIPT_TYPE(tavrin::TvAlphaTo, "TvAlphaTo")
-CORVEL_SCRIPT_TYPE(tavrin::TvColorTo, "TvColorTo")
-CORVEL_SCRIPT_TYPE(tavrin::TvSaturationTo, "TvSaturationTo")
-CORVEL_SCRIPT_TYPE(tavrin::TvLuaIntervalAction, "TvLuaIntervalAction")
-
 namespace tavrin {
-
-namespace {
-// The engine's interval action when its bindings are there.
-const char* intervalBase(lua_State* L) {
-    luaL_getmetatable(L, "ActionInterval");
-    const bool known = !lua_isnil(L, -1);
-    lua_pop(L, 1);
-    return known ? "ActionInterval" : "Object";
-}
-}  // namespace
 
 void registerTimedActionBindings(lua_State* L) {
     using engine::script::AnyValue;
     engine::script::Registration registration(L);
-    const char* base = intervalBase(L);
     {
-        engine::script::ClassBinder<TvAlphaTo> binder(registration, base);
+        engine::script::ClassBinder<TvAlphaTo> binder(registration);
         binder.staticFunction("create", [](float duration, float to) { return TvAlphaTo::create(duration, to); });
         binder.staticFunction("actionWithDuration",
                               [](float duration, float to) { return TvAlphaTo::actionWithDuration(duration, to); });
     }
     {
-        engine::script::ClassBinder<TvColorTo> binder(registration, base);
+        engine::script::ClassBinder<TvColorTo> binder(registration);
         binder.staticFunction("create", [](float duration, const engine::Color3B& color) {
             return TvColorTo::create(duration, color);
         });
@@ -45,12 +29,12 @@ void registerTimedActionBindings(lua_State* L) {
         });
     }
     {
-        engine::script::ClassBinder<TvSaturationTo> binder(registration, base);
+        engine::script::ClassBinder<TvSaturationTo> binder(registration);
         binder.staticFunction("create",
                               [](float duration, float to) { return TvSaturationTo::create(duration, to); });
     }
     {
-        engine::script::ClassBinder<TvLuaIntervalAction> binder(registration, base);
+        engine::script::ClassBinder<TvLuaIntervalAction> binder(registration);
         binder.staticFunction("actionWithDuration", [](float duration, AnyValue target, AnyValue function) {
             TvLuaFunctionPair pair = tolua_tv_lua_function_pair(target.L, target.index, function.index);
             return TvLuaIntervalAction::actionWithDuration(duration, pair.target, pair.handler);

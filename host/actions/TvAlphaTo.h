@@ -18,7 +18,7 @@ public:
     // opacity = low 8 bits of the integer part of (from + t x delta) x 255.
     void update(float t) override;
 
-    const char* getScriptClassName() const override { return "TvAlphaTo"; }
+    CORVEL_SCRIPT_OBJECT("TvAlphaTo", engine::ActionInterval);
 
 protected:
     TvAlphaTo() = default;

@@ -19,7 +19,7 @@ public:
     // Each channel: integer part of from + (to - from) x t.
     void update(float t) override;
 
-    const char* getScriptClassName() const override { return "TvColorTo"; }
+    CORVEL_SCRIPT_OBJECT("TvColorTo", engine::ActionInterval);
 
 protected:
     TvColorTo() = default;

@@ -24,7 +24,7 @@ public:
     void startWithTarget(engine::Node* target) override;
     void update(float t) override;
 
-    const char* getScriptClassName() const override { return "TvLuaIntervalAction"; }
+    CORVEL_SCRIPT_OBJECT("TvLuaIntervalAction", engine::ActionInterval);
 
 protected:
     TvLuaIntervalAction() = default;

@@ -16,7 +16,7 @@ public:
     // saturation = from + t x delta.
     void update(float t) override;
 
-    const char* getScriptClassName() const override { return "TvSaturationTo"; }
+    CORVEL_SCRIPT_OBJECT("TvSaturationTo", engine::ActionInterval);
 
 protected:
     TvSaturationTo() = default;

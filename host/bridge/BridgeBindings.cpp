@@ -7,22 +7,12 @@
 
 namespace tavrin {
 
-namespace {
-// A base class that is not registered (yet) would break the cast checks.
-const char* registeredOr(lua_State* L, const char* base, const char* fallback) {
-    luaL_getmetatable(L, base);
-    const bool known = !lua_isnil(L, -1);
-    lua_pop(L, 1);
-    return known ? base : fallback;
-}
-}  // namespace
-
 void registerBridgeBindings(lua_State* L) {
     using engine::script::AnyValue;
     using engine::script::ScriptFunction;
     engine::script::Registration registration(L);
     {
-        engine::script::ClassBinder<TvScheduler> binder(registration, "Object");
+        engine::script::ClassBinder<TvScheduler> binder(registration);
         binder.staticFunction("sharedTvScheduler", [] { return TvScheduler::sharedTvScheduler(); });
         binder.method("scheduleScriptFunc",
                       [](TvScheduler* self, ScriptFunction function, int interval, bool repeat,
@@ -34,7 +24,7 @@ void registerBridgeBindings(lua_State* L) {
         binder.method("unscheduleAll", [](TvScheduler* self) { self->unscheduleAll(); });
     }
     {
-        engine::script::ClassBinder<TvCalLuaFunc> binder(registration, registeredOr(L, "ActionInstant", "Object"));
+        engine::script::ClassBinder<TvCalLuaFunc> binder(registration);
         auto create = [](AnyValue target, AnyValue function) {
             TvLuaFunctionPair pair = tolua_tv_lua_function_pair(target.L, target.index, function.index);
             return TvCalLuaFunc::create(pair.target, pair.handler);

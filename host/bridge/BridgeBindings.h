@@ -7,9 +7,6 @@
 #include "host/bridge/TvCalLuaFunc.h"
 #include "host/bridge/TvScheduler.h"
 
-CORVEL_SCRIPT_TYPE(tavrin::TvScheduler, "TvScheduler")
-CORVEL_SCRIPT_TYPE(tavrin::TvCalLuaFunc, "TvCalLuaFunc")
-
 namespace tavrin {
 void registerBridgeBindings(lua_State* L);
 }  // namespace tavrin

@@ -24,7 +24,7 @@ public:
     // Calls the pair (executeTvLuaActionFunc) when a delegate is held.
     virtual void execute();
 
-    const char* getScriptClassName() const override { return "TvCalLuaFunc"; }
+    CORVEL_SCRIPT_OBJECT("TvCalLuaFunc", engine::ActionInstant);
 
 protected:
     TvCalLuaFunc() = default;

@@ -16,7 +16,7 @@ public:
 
     int getTarget() const { return target; }
     int getHandler() const { return handler; }
-    const char* getScriptClassName() const override { return "TvLuaFunctionDelegate"; }
+    CORVEL_SCRIPT_OBJECT("TvLuaFunctionDelegate", engine::Ref);
 
     int target;
     int handler;

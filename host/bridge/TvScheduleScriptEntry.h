@@ -32,7 +32,7 @@ public:
     bool isMarkedForDeletion() const { return m_bMarkedForDeletion; }
     void markForDeletion() { m_bMarkedForDeletion = true; }
 
-    const char* getScriptClassName() const override { return "TvScheduleScriptEntry"; }
+    CORVEL_SCRIPT_OBJECT("TvScheduleScriptEntry", engine::Ref);
 
     // Milliseconds since the epoch; tests drive time through setClock (null
     // restores the system clock).

@@ -36,7 +36,7 @@ public:
     engine::Array* getEntries() const { return m_pEntries; }
     TvScheduleScriptEntry* findEntry(int entryId) const;
 
-    const char* getScriptClassName() const override { return "TvScheduler"; }
+    CORVEL_SCRIPT_OBJECT("TvScheduler", engine::Ref);
 
 private:
     TvScheduler() = default;

@@ -9,12 +9,14 @@
 
 #include <string>
 
+#include "engine/script/ScriptType.h"
 #include "host/constants/TvStringIntDict.h"
 
 namespace tavrin {
 
 class InitStaticInt {
 public:
+    CORVEL_SCRIPT_CLASS("InitStaticInt");
     InitStaticInt(const char* name, int* target);
     InitStaticInt(const std::string& name, int* target);
 

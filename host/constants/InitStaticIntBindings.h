@@ -6,8 +6,6 @@
 #include "engine/script/ScriptType.h"
 #include "host/constants/InitStaticInt.h"
 
-CORVEL_SCRIPT_TYPE(tavrin::InitStaticInt, "InitStaticInt")
-
 namespace tavrin {
 void registerInitStaticIntBindings(lua_State* L);
 }  // namespace tavrin

@@ -27,7 +27,7 @@ public:
     int lastValue() const { return m_nCounter; }
     size_t size() const { return m_mStrToInt.size(); }
 
-    const char* getScriptClassName() const override { return "TvStringIntDict"; }
+    CORVEL_SCRIPT_OBJECT("TvStringIntDict", engine::Ref);
 
 private:
     std::map<std::string, int> m_mStrToInt;

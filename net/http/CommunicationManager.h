@@ -8,11 +8,14 @@
 #include <set>
 #include <vector>
 
+#include "engine/script/ScriptType.h"
+
 class CommunicationTask;
 class CommunicationWorker;
 
 class CommunicationManager {
 public:
+    CORVEL_SCRIPT_CLASS("CommunicationManager");
     static CommunicationManager* instance();
 
     // Initialises libcurl and starts the worker; false (and no worker) when

@@ -58,7 +58,7 @@ void registerCommunicationManagerBindings(lua_State* L) {
         binder.field<int, &CommunicationTask::timeoutMs>("timeoutMs");
     }
     {
-        ClassBinder<PostCommunicationTask> binder(registration, "CommunicationTask");
+        ClassBinder<PostCommunicationTask> binder(registration);
         binder.constructor<const char*>();
         binder.method("addField", [](PostCommunicationTask* self, const char* name, const char* value) {
             self->addField(name, value);

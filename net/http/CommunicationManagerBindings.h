@@ -10,8 +10,4 @@
 #include "net/http/CommunicationTask.h"
 #include "net/http/PostCommunicationTask.h"
 
-CORVEL_SCRIPT_TYPE(CommunicationManager, "CommunicationManager")
-CORVEL_SCRIPT_TYPE(CommunicationTask, "CommunicationTask")
-CORVEL_SCRIPT_TYPE(PostCommunicationTask, "PostCommunicationTask")
-
 void registerCommunicationManagerBindings(lua_State* L);

@@ -5,10 +5,13 @@
 
 #include <cstddef>
 
+#include "engine/script/ScriptType.h"
+
 typedef void CURL;
 
 class CommunicationTask {
 public:
+    CORVEL_SCRIPT_CLASS("CommunicationTask");
     // Result codes in `status` besides 0 and 3000 + libcurl code.
     enum {
         kStatusNotStarted = 1,    // no transfer handle, or no temporary file

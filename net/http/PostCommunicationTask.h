@@ -5,10 +5,12 @@
 #include <map>
 #include <string>
 
+#include "engine/script/ScriptType.h"
 #include "net/http/CommunicationTask.h"
 
 class PostCommunicationTask : public CommunicationTask {
 public:
+    CORVEL_SCRIPT_CLASS("PostCommunicationTask", CommunicationTask);
     explicit PostCommunicationTask(const char* url);
 
     int begin() override;

@@ -14,8 +14,11 @@
 #include <thread>
 #include <utility>
 
+#include "engine/script/ScriptType.h"
+
 class ClientLogger {
 public:
+    CORVEL_SCRIPT_CLASS("ClientLogger");
     static ClientLogger* getInstance();
 
     // The process uses getInstance(); tests make their own. Destroying one

@@ -6,6 +6,4 @@
 #include "engine/script/ScriptType.h"
 #include "net/logger/ClientLogger.h"
 
-CORVEL_SCRIPT_TYPE(ClientLogger, "ClientLogger")
-
 void registerClientLoggerBindings(lua_State* L);

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/script/ScriptType.h"
 // Alerts shown by the shell. Button presses come back through the shell's
 // script callbacks. Null texts are sent as empty ones.
 
@@ -6,6 +7,7 @@ namespace tavrin {
 
 class TvAlertView {
 public:
+    CORVEL_SCRIPT_CLASS("TvAlertView");
     static void alert(const char* message, const char* title);
     static void alertWithOneButton(const char* message, const char* title, const char* buttonTitle, int tag);
     static void alertWithTwoButton(const char* message, const char* title, const char* button1, int tag1,

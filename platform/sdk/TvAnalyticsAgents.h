@@ -4,12 +4,14 @@
 
 #include <string>
 
+#include "engine/script/ScriptType.h"
 #include "platform/sdk/TvToNSDictionary.h"
 
 namespace tavrin {
 
 class TvMPAgent {
 public:
+    CORVEL_SCRIPT_CLASS("TvMPAgent");
     static bool isInited;
 
     static void sharedAPIWithToken(const std::string& token) {}
@@ -44,6 +46,7 @@ public:
 
 class TvFlurryAgent {
 public:
+    CORVEL_SCRIPT_CLASS("TvFlurryAgent");
     static void setAppVersion(const std::string& version) {}
     static std::string getFlurryAgentVersion() { return ""; }
     static void setShowErrorInLogEnabled(bool enabled) {}

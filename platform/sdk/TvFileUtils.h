@@ -3,10 +3,13 @@
 
 #include <string>
 
+#include "engine/script/ScriptType.h"
+
 namespace tavrin {
 
 class TvFileUtils {
 public:
+    CORVEL_SCRIPT_CLASS("TvFileUtils");
     // 1 when the file opens (a directory opens too). With size ≠ −1 the
     // size must match (−2 if not; −1 if it cannot be measured), and then a
     // non-empty md5 must equal the file's lowercase hex digest (−3 if not).

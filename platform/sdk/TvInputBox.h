@@ -17,7 +17,7 @@ public:
     enum Alignment { ALIGNMENT_LEFT = 1, ALIGNMENT_RIGHT = 2, ALIGNMENT_CENTER = 3 };
 
     static TvInputBox* create();  // autoreleased
-    const char* getScriptClassName() const override { return "TvInputBox"; }
+    CORVEL_SCRIPT_OBJECT("TvInputBox", engine::Ref);
 
     void setTitle(const std::string& title) { m_sTitle = title; }
     void setMessage(const std::string& message) { m_sMessage = message; }

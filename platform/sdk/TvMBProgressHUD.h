@@ -12,7 +12,7 @@ public:
     static TvMBProgressHUD* getInstance();
     static TvMBProgressHUD* initWithWindow();  // autoreleased
     static TvMBProgressHUD* initWithView();    // autoreleased
-    const char* getScriptClassName() const override { return "TvMBProgressHUD"; }
+    CORVEL_SCRIPT_OBJECT("TvMBProgressHUD", engine::Ref);
 
     void show(bool animated);
     void hide(bool animated);

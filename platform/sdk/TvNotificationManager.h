@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/script/ScriptType.h"
+
 namespace tavrin {
 
 struct TvNotificationRecord {
@@ -15,6 +17,7 @@ struct TvNotificationRecord {
 
 class TvNotificationManager {
 public:
+    CORVEL_SCRIPT_CLASS("TvNotificationManager");
     static TvNotificationManager* instance();
 
     void addNotification(int a, const std::string& text1, int b, const std::string& text2);

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "engine/script/ScriptType.h"
+
 namespace tavrin {
 
 // Logs, calls the shell and returns its answer; "" when the shell has no
@@ -15,6 +17,7 @@ void tesselSendMessage(int eventId, const std::string& data);
 
 class TvTessel {
 public:
+    CORVEL_SCRIPT_CLASS("TvTessel");
     static TvTessel* getInstance();
 
     void init();

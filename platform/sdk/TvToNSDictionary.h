@@ -10,7 +10,7 @@ namespace tavrin {
 class TvToNSDictionary : public engine::Ref {
 public:
     static TvToNSDictionary* create();  // autoreleased
-    const char* getScriptClassName() const override { return "TvToNSDictionary"; }
+    CORVEL_SCRIPT_OBJECT("TvToNSDictionary", engine::Ref);
 
     void setObject(const std::string& key, const std::string& value) {}
     void setObject(const std::string& key, int value) {}

@@ -39,7 +39,7 @@ void registerFileLoggerBindings(lua_State* L) {
         b.field<int, &TvLogger::m_level>("m_level");
     }
     {
-        ClassBinder<TvFileLogger> b(registration, "TvLogger");
+        ClassBinder<TvFileLogger> b(registration);
         b.method("setFileName", [](TvFileLogger* self, const std::string& path) { self->setFileName(path); });
         b.method("getFileName", [](TvFileLogger* self) { return self->getFileName(); });
         b.method("setFastFlush", [](TvFileLogger* self, bool on) { self->setFastFlush(on); });

@@ -1,5 +1,5 @@
 #pragma once
-// Script class names of the settings store and the file loggers (plain
+// The bound settings store and file loggers, each with its script type (plain
 // user data: the store and its loggers live for the process).
 
 #include "engine/script/ScriptType.h"
@@ -7,6 +7,3 @@
 #include "settings/TvFileLogger.h"
 #include "settings/TvLogger.h"
 
-CORVEL_SCRIPT_TYPE(AppInformation, "AppInformation")
-CORVEL_SCRIPT_TYPE(tavrin::TvLogger, "TvLogger")
-CORVEL_SCRIPT_TYPE(tavrin::TvFileLogger, "TvFileLogger")

@@ -8,49 +8,6 @@
 #include "engine/script/bindings/EngineScriptTypes.h"
 #include "engine/script/bindings/ScriptCallback.h"
 
-#define CORVEL_ACTION_TYPE(Name) CORVEL_SCRIPT_TYPE(engine::Name, #Name)
-CORVEL_ACTION_TYPE(Show)
-CORVEL_ACTION_TYPE(Hide)
-CORVEL_ACTION_TYPE(ToggleVisibility)
-CORVEL_ACTION_TYPE(RemoveSelf)
-CORVEL_ACTION_TYPE(Place)
-CORVEL_ACTION_TYPE(CallFunc)
-CORVEL_ACTION_TYPE(CallFuncN)
-CORVEL_ACTION_TYPE(Sequence)
-CORVEL_ACTION_TYPE(Spawn)
-CORVEL_ACTION_TYPE(Repeat)
-CORVEL_ACTION_TYPE(RepeatForever)
-CORVEL_ACTION_TYPE(DelayTime)
-CORVEL_ACTION_TYPE(MoveBy)
-CORVEL_ACTION_TYPE(MoveTo)
-CORVEL_ACTION_TYPE(ScaleTo)
-CORVEL_ACTION_TYPE(ScaleBy)
-CORVEL_ACTION_TYPE(RotateTo)
-CORVEL_ACTION_TYPE(RotateBy)
-CORVEL_ACTION_TYPE(FadeTo)
-CORVEL_ACTION_TYPE(FadeIn)
-CORVEL_ACTION_TYPE(FadeOut)
-CORVEL_ACTION_TYPE(TintTo)
-CORVEL_ACTION_TYPE(TintBy)
-CORVEL_ACTION_TYPE(EaseIn)
-CORVEL_ACTION_TYPE(EaseOut)
-CORVEL_ACTION_TYPE(EaseInOut)
-CORVEL_ACTION_TYPE(EaseExponentialIn)
-CORVEL_ACTION_TYPE(EaseExponentialOut)
-CORVEL_ACTION_TYPE(EaseExponentialInOut)
-CORVEL_ACTION_TYPE(EaseSineIn)
-CORVEL_ACTION_TYPE(EaseSineOut)
-CORVEL_ACTION_TYPE(EaseSineInOut)
-CORVEL_ACTION_TYPE(EaseBackIn)
-CORVEL_ACTION_TYPE(EaseBackOut)
-CORVEL_ACTION_TYPE(EaseBackInOut)
-CORVEL_ACTION_TYPE(EaseElasticIn)
-CORVEL_ACTION_TYPE(EaseElasticOut)
-CORVEL_ACTION_TYPE(EaseElasticInOut)
-CORVEL_ACTION_TYPE(EaseBounceIn)
-CORVEL_ACTION_TYPE(EaseBounceOut)
-CORVEL_ACTION_TYPE(EaseBounceInOut)
-
 namespace engine {
 namespace script {
 
@@ -72,13 +29,13 @@ void bindActionList(ClassBinder<C>& binder) {
 
 template <class C>
 void bindRateEase(Registration& reg) {
-    ClassBinder<C>(reg, "ActionEase")
+    ClassBinder<C>(reg)
         .staticFunction("create", [](ActionInterval* inner, float rate) { return C::create(inner, rate); });
 }
 
 template <class C>
 void bindPlainEase(Registration& reg) {
-    ClassBinder<C>(reg, "ActionEase")
+    ClassBinder<C>(reg)
         .staticFunction("create", [](ActionInterval* inner) { return C::create(inner); })
         .staticFunction("create", [](ActionInterval* inner, float param) { return C::create(inner, param); });
 }
@@ -86,7 +43,7 @@ void bindPlainEase(Registration& reg) {
 
 void registerActionBindings(lua_State* L) {
     Registration reg(L);
-    ClassBinder<Action>(reg, "Object")
+    ClassBinder<Action>(reg)
         .method("clone", [](Action* a) { return a->clone(); })
         .method("copy", [](Action* a) { return a->copy(); })
         .method("reverse", [](Action* a) { return a->reverse(); })
@@ -94,30 +51,30 @@ void registerActionBindings(lua_State* L) {
         .method("stop", [](Action* a) { a->stop(); })
         .method("getTag", [](Action* a) { return a->getTag(); })
         .method("setTag", [](Action* a, int t) { a->setTag(t); });
-    ClassBinder<FiniteTimeAction>(reg, "Action").method("getDuration", [](FiniteTimeAction* a) {
+    ClassBinder<FiniteTimeAction>(reg).method("getDuration", [](FiniteTimeAction* a) {
         return a->getDuration();
     });
-    ClassBinder<ActionInstant>(reg, "FiniteTimeAction");
-    ClassBinder<ActionInterval>(reg, "FiniteTimeAction");
-    ClassBinder<Speed>(reg, "Action")
+    ClassBinder<ActionInstant>{reg};
+    ClassBinder<ActionInterval>{reg};
+    ClassBinder<Speed>(reg)
         .staticFunction("create", [](ActionInterval* a, float speed) { return Speed::create(a, speed); });
 
-    ClassBinder<Show>(reg, "ActionInstant").staticFunction("create", []() { return Show::create(); });
-    ClassBinder<Hide>(reg, "ActionInstant").staticFunction("create", []() { return Hide::create(); });
-    ClassBinder<ToggleVisibility>(reg, "ActionInstant").staticFunction("create", []() {
+    ClassBinder<Show>(reg).staticFunction("create", []() { return Show::create(); });
+    ClassBinder<Hide>(reg).staticFunction("create", []() { return Hide::create(); });
+    ClassBinder<ToggleVisibility>(reg).staticFunction("create", []() {
         return ToggleVisibility::create();
     });
-    ClassBinder<RemoveSelf>(reg, "ActionInstant").staticFunction("create", [](std::optional<bool> cleanup) {
+    ClassBinder<RemoveSelf>(reg).staticFunction("create", [](std::optional<bool> cleanup) {
         return RemoveSelf::create(cleanup.value_or(true));
     });
-    ClassBinder<Place>(reg, "ActionInstant").staticFunction("create", [](const Point& p) { return Place::create(p); });
+    ClassBinder<Place>(reg).staticFunction("create", [](const Point& p) { return Place::create(p); });
     // f() when the action runs.
-    ClassBinder<CallFunc>(reg, "ActionInstant").staticFunction("create", [](ScriptFunction f) {
+    ClassBinder<CallFunc>(reg).staticFunction("create", [](ScriptFunction f) {
         ScriptCallback callback(std::move(f));
         return CallFunc::create([callback]() { callback.call(); });
     });
     // f(node) with the node running the action.
-    ClassBinder<CallFuncN>(reg, "ActionInstant").staticFunction("create", [](ScriptFunction f) {
+    ClassBinder<CallFuncN>(reg).staticFunction("create", [](ScriptFunction f) {
         ScriptCallback callback(std::move(f));
         return CallFuncN::create([callback](Node* node) {
             callback.call([node](lua_State* s) {
@@ -128,51 +85,51 @@ void registerActionBindings(lua_State* L) {
     });
 
     {
-        ClassBinder<Sequence> sequence(reg, "ActionInterval");
+        ClassBinder<Sequence> sequence(reg);
         bindActionList(sequence);
     }
     {
-        ClassBinder<Spawn> spawn(reg, "ActionInterval");
+        ClassBinder<Spawn> spawn(reg);
         bindActionList(spawn);
     }
-    ClassBinder<Repeat>(reg, "ActionInterval").staticFunction("create", [](FiniteTimeAction* a, unsigned int times) {
+    ClassBinder<Repeat>(reg).staticFunction("create", [](FiniteTimeAction* a, unsigned int times) {
         return Repeat::create(a, times);
     });
-    ClassBinder<RepeatForever>(reg, "ActionInterval").staticFunction("create", [](ActionInterval* a) {
+    ClassBinder<RepeatForever>(reg).staticFunction("create", [](ActionInterval* a) {
         return RepeatForever::create(a);
     });
-    ClassBinder<DelayTime>(reg, "ActionInterval").staticFunction("create", [](float d) { return DelayTime::create(d); });
-    ClassBinder<MoveBy>(reg, "ActionInterval").staticFunction("create", [](float d, const Point& p) {
+    ClassBinder<DelayTime>(reg).staticFunction("create", [](float d) { return DelayTime::create(d); });
+    ClassBinder<MoveBy>(reg).staticFunction("create", [](float d, const Point& p) {
         return MoveBy::create(d, p);
     });
-    ClassBinder<MoveTo>(reg, "ActionInterval").staticFunction("create", [](float d, const Point& p) {
+    ClassBinder<MoveTo>(reg).staticFunction("create", [](float d, const Point& p) {
         return MoveTo::create(d, p);
     });
-    ClassBinder<ScaleTo>(reg, "ActionInterval")
+    ClassBinder<ScaleTo>(reg)
         .staticFunction("create", [](float d, float s) { return ScaleTo::create(d, s); })
         .staticFunction("create", [](float d, float sx, float sy) { return ScaleTo::create(d, sx, sy); });
-    ClassBinder<ScaleBy>(reg, "ActionInterval")
+    ClassBinder<ScaleBy>(reg)
         .staticFunction("create", [](float d, float s) { return ScaleBy::create(d, s); })
         .staticFunction("create", [](float d, float sx, float sy) { return ScaleBy::create(d, sx, sy); });
-    ClassBinder<RotateTo>(reg, "ActionInterval")
+    ClassBinder<RotateTo>(reg)
         .staticFunction("create", [](float d, float a) { return RotateTo::create(d, a); })
         .staticFunction("create", [](float d, float ax, float ay) { return RotateTo::create(d, ax, ay); });
-    ClassBinder<RotateBy>(reg, "ActionInterval")
+    ClassBinder<RotateBy>(reg)
         .staticFunction("create", [](float d, float a) { return RotateBy::create(d, a); })
         .staticFunction("create", [](float d, float ax, float ay) { return RotateBy::create(d, ax, ay); });
-    ClassBinder<FadeTo>(reg, "ActionInterval").staticFunction("create", [](float d, uint8_t o) {
+    ClassBinder<FadeTo>(reg).staticFunction("create", [](float d, uint8_t o) {
         return FadeTo::create(d, o);
     });
-    ClassBinder<FadeIn>(reg, "FadeTo").staticFunction("create", [](float d) { return FadeIn::create(d); });
-    ClassBinder<FadeOut>(reg, "FadeTo").staticFunction("create", [](float d) { return FadeOut::create(d); });
-    ClassBinder<TintTo>(reg, "ActionInterval").staticFunction("create", [](float d, uint8_t r, uint8_t g, uint8_t b) {
+    ClassBinder<FadeIn>(reg).staticFunction("create", [](float d) { return FadeIn::create(d); });
+    ClassBinder<FadeOut>(reg).staticFunction("create", [](float d) { return FadeOut::create(d); });
+    ClassBinder<TintTo>(reg).staticFunction("create", [](float d, uint8_t r, uint8_t g, uint8_t b) {
         return TintTo::create(d, r, g, b);
     });
-    ClassBinder<TintBy>(reg, "ActionInterval").staticFunction("create", [](float d, int16_t r, int16_t g, int16_t b) {
+    ClassBinder<TintBy>(reg).staticFunction("create", [](float d, int16_t r, int16_t g, int16_t b) {
         return TintBy::create(d, r, g, b);
     });
 
-    ClassBinder<ActionEase>(reg, "ActionInterval");
+    ClassBinder<ActionEase>{reg};
     bindRateEase<EaseIn>(reg);
     bindRateEase<EaseOut>(reg);
     bindRateEase<EaseInOut>(reg);

@@ -40,7 +40,7 @@ size_t position(double index) { return index >= 0 ? static_cast<size_t>(index) :
 
 void registerContainerBindings(lua_State* L) {
     Registration reg(L);
-    ClassBinder<Array>(reg, "Object")
+    ClassBinder<Array>(reg)
         .staticFunction("create", []() { return Array::create(); })
         .staticFunction("createWithCapacity", [](size_t capacity) { return Array::createWithCapacity(capacity); })
         .staticFunction("createWithArray", [](const Array* other) { return Array::createWithArray(other); })
@@ -67,7 +67,7 @@ void registerContainerBindings(lua_State* L) {
                 [](Array* a, double i, double j) { a->exchangeObjectAtIndex(position(i), position(j)); })
         .method("reverseObjects", [](Array* a) { a->reverseObjects(); });
 
-    ClassBinder<Dictionary>(reg, "Object")
+    ClassBinder<Dictionary>(reg)
         .staticFunction("create", []() { return Dictionary::create(); })
         .staticFunction("createWithDictionary",
                         [](const Dictionary* other) { return Dictionary::createWithDictionary(other); })

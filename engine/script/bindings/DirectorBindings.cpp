@@ -62,7 +62,7 @@ void registerDirectorBindings(lua_State* L) {
         .constant("kResolutionFixedHeight", static_cast<int>(ResolutionPolicy::FIXED_HEIGHT))
         .constant("kResolutionFixedWidth", static_cast<int>(ResolutionPolicy::FIXED_WIDTH));
 
-    ClassBinder<GLView>(reg, "Object")
+    ClassBinder<GLView>(reg)
         .method("getFrameSize", [](GLView* v) { return v->getFrameSize(); })
         .method("setFrameSize", [](GLView* v, float w, float h) { v->setFrameSize(w, h); })
         .method("getDesignResolutionSize", [](GLView* v) { return v->getDesignResolutionSize(); })
@@ -79,7 +79,7 @@ void registerDirectorBindings(lua_State* L) {
     // Script functions of the engine scheduler: f(dt) every `interval`
     // seconds (0: every frame) until unscheduled. The entry holds the
     // function; unscheduling releases it.
-    ClassBinder<Scheduler>(reg, "Object")
+    ClassBinder<Scheduler>(reg)
         .method("scheduleScriptFunc", [](Scheduler* s, ScriptFunction f, float interval, bool paused) {
             ScriptCallback callback(std::move(f));
             return s->scheduleEntry(
@@ -92,7 +92,7 @@ void registerDirectorBindings(lua_State* L) {
         .method("setTimeScale", [](Scheduler* s, float scale) { s->setTimeScale(scale); })
         .method("getTimeScale", [](Scheduler* s) { return s->getTimeScale(); });
 
-    ClassBinder<Touch>(reg, "Object")
+    ClassBinder<Touch>(reg)
         .method("getId", [](Touch* t) { return t->getId(); })
         .method("getLocation", [](Touch* t) { return t->getLocation(); })
         .method("getPreviousLocation", [](Touch* t) { return t->getPreviousLocation(); })

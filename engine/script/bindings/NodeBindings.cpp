@@ -19,7 +19,7 @@ namespace script {
 
 void registerNodeBindings(lua_State* L) {
     Registration reg(L);
-    ClassBinder<Node>(reg, "Object")
+    ClassBinder<Node>(reg)
         .staticFunction("create", []() { return Node::create(); })
         .staticFunction("node", []() { return Node::create(); })
         .method("setPosition", [](Node* n, const Point& p) { n->setPosition(p); })
@@ -139,11 +139,11 @@ void registerNodeBindings(lua_State* L) {
         .method("unscheduleAllSelectors", [](Node* n) { n->unscheduleAllSelectors(); })
         .staticFunction("liveNodeCount", []() { return Node::liveNodeCount(); });
 
-    ClassBinder<Scene>(reg, "Node")
+    ClassBinder<Scene>(reg)
         .staticFunction("create", []() { return Scene::create(); })
         .staticFunction("node", []() { return Scene::create(); });
 
-    ClassBinder<Layer>(reg, "Node")
+    ClassBinder<Layer>(reg)
         .staticFunction("create", []() { return Layer::create(); })
         .staticFunction("node", []() { return Layer::create(); })
         .method("setTouchEnabled", [](Layer* l, bool v) { l->setTouchEnabled(v); })
@@ -169,7 +169,7 @@ void registerNodeBindings(lua_State* L) {
         .constant("kTouchesOneByOne", 1);
     reg.constant("kCCTouchesAllAtOnce", 0).constant("kCCTouchesOneByOne", 1);
 
-    ClassBinder<LayerColor>(reg, "Layer")
+    ClassBinder<LayerColor>(reg)
         .staticFunction("create", []() { return LayerColor::create(); })
         .staticFunction("create", [](const Color4B& c) { return LayerColor::create(c); })
         .staticFunction("create", [](const Color4B& c, float w, float h) { return LayerColor::create(c, w, h); })

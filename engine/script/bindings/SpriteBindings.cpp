@@ -76,7 +76,7 @@ bool visitIntoOpenRenderTexture(Node* node) {
 
 void registerSpriteBindings(lua_State* L) {
     Registration reg(L);
-    ClassBinder<Texture2D>(reg, "Object")
+    ClassBinder<Texture2D>(reg)
         .method("getPixelsWide", [](Texture2D* t) { return t->getPixelsWide(); })
         .method("getPixelsHigh", [](Texture2D* t) { return t->getPixelsHigh(); })
         .method("getContentSize", [](Texture2D* t) { return t->getContentSize(); })
@@ -95,7 +95,7 @@ void registerSpriteBindings(lua_State* L) {
         .constant("kTexture2DPixelFormat_RGBA4444", static_cast<int>(PixelFormat::RGBA4444))
         .constant("kTexture2DPixelFormat_RGB5A1", static_cast<int>(PixelFormat::RGBA5551));
 
-    ClassBinder<SpriteFrame>(reg, "Object")
+    ClassBinder<SpriteFrame>(reg)
         .staticFunction("create", [](Texture2D* t, const Rect& r) { return SpriteFrame::create(t, r); })
         .method("getTexture", [](SpriteFrame* f) { return f->getTexture(); })
         .method("setTexture", [](SpriteFrame* f, Texture2D* t) { f->setTexture(t); })
@@ -187,7 +187,7 @@ void registerSpriteBindings(lua_State* L) {
             c->addSpriteFrameAsync(plist, report(true), report(false));
         });
 
-    ClassBinder<Sprite> sprite(reg, "Node");
+    ClassBinder<Sprite> sprite(reg);
     sprite.staticFunction("create", []() { return Sprite::create(); })
         .staticFunction("create", [](const std::string& file) { return Sprite::create(file); })
         .staticFunction("create", [](const std::string& file, const Rect& r) { return Sprite::create(file, r); })
@@ -222,7 +222,7 @@ void registerSpriteBindings(lua_State* L) {
         .method("isOpacityModifyRGB", [](Sprite* s) { return s->isOpacityModifyRGB(); });
     bindBlendFunc(sprite);
 
-    ClassBinder<Scale9Sprite> scale9(reg, "Node");
+    ClassBinder<Scale9Sprite> scale9(reg);
     scale9.staticFunction("create", [](const std::string& file, std::optional<Rect> insets) {
             return Scale9Sprite::create(file, insets.value_or(Rect()));
         })
@@ -241,7 +241,7 @@ void registerSpriteBindings(lua_State* L) {
         .method("getOriginalSize", [](Scale9Sprite* s) { return s->getOriginalSize(); });
     bindBlendFunc(scale9);
 
-    ClassBinder<RenderTexture>(reg, "Node")
+    ClassBinder<RenderTexture>(reg)
         .staticFunction("create", [](int w, int h, std::optional<int> format) {
             return RenderTexture::create(w, h, pixelFormat(format, PixelFormat::RGBA8888));
         })
@@ -258,7 +258,7 @@ void registerSpriteBindings(lua_State* L) {
         .method("getSprite", [](RenderTexture* r) { return r->getSprite(); })
         .method("saveToFile", [](RenderTexture* r, const std::string& path) { return r->saveToFile(path); });
 
-    ClassBinder<DrawNode> draw(reg, "Node");
+    ClassBinder<DrawNode> draw(reg);
     draw.staticFunction("create", []() { return DrawNode::create(); })
         .method("drawDot", [](DrawNode* d, const Point& p, float radius, const Color4F& c) { d->drawDot(p, radius, c); })
         .method("drawSegment", [](DrawNode* d, const Point& a, const Point& b, float radius, const Color4F& c) {
@@ -274,7 +274,7 @@ void registerSpriteBindings(lua_State* L) {
         .method("clear", [](DrawNode* d) { d->clear(); });
     bindBlendFunc(draw);
 
-    ClassBinder<ParticleSystemQuad> particles(reg, "Node");
+    ClassBinder<ParticleSystemQuad> particles(reg);
     particles.staticFunction("create", [](const std::string& plist) { return ParticleSystemQuad::create(plist); })
         .staticFunction("createWithTotalParticles", [](unsigned int count) {
             return ParticleSystemQuad::createWithTotalParticles(count);

@@ -13,10 +13,6 @@
 #include "engine/text/LabelTTF.h"
 #include "engine/text/TextField.h"
 
-CORVEL_SCRIPT_TYPE(engine::LabelBMFont, "LabelBMFont")
-CORVEL_SCRIPT_TYPE(engine::LabelTTF, "LabelTTF")
-CORVEL_SCRIPT_TYPE(engine::TextField, "TextField")
-
 namespace engine {
 namespace script {
 
@@ -99,7 +95,7 @@ void registerTextBindings(lua_State* L) {
         .constant("kCCVerticalTextAlignmentCenter", 1)
         .constant("kCCVerticalTextAlignmentBottom", 2);
 
-    ClassBinder<LabelBMFont>(reg, "Node")
+    ClassBinder<LabelBMFont>(reg)
         .staticFunction("create", []() { return LabelBMFont::create(); })
         .staticFunction("create", [](const std::string& text, const std::string& fnt, std::optional<float> width,
                                      std::optional<int> alignment, std::optional<Point> offset) {
@@ -125,7 +121,7 @@ void registerTextBindings(lua_State* L) {
         .method("setVerticalAlignment", [](LabelBMFont* l, int a) { l->setVerticalAlignment(vAlignment(a)); })
         .method("setImageOffset", [](LabelBMFont* l, const Point& p) { l->setImageOffset(p); });
 
-    ClassBinder<LabelTTF>(reg, "Sprite")
+    ClassBinder<LabelTTF>(reg)
         .staticFunction("create", []() { return LabelTTF::create(); })
         .staticFunction("create", [](const std::string& text, const std::string& font, float size) {
             return LabelTTF::create(text, font, size);
@@ -151,7 +147,7 @@ void registerTextBindings(lua_State* L) {
         .method("isStrokeEnabled", [](LabelTTF* l) { return l->isStrokeEnabled(); })
         .method("getLineCount", [](LabelTTF* l) { return l->getLineCount(); });
 
-    ClassBinder<TextField>(reg, "LabelTTF")
+    ClassBinder<TextField>(reg)
         .staticFunction("create", [](const std::string& placeholder, const std::string& font, float size) {
             return TextField::create(placeholder, font, size);
         })

@@ -14,7 +14,7 @@ void registerProbeBindings(lua_State* L) {
     using namespace engine;
     using namespace engine::script;
     Registration reg(L);
-    ClassBinder<Probe>(reg, "Object")
+    ClassBinder<Probe>(reg)
         .constructor<>()
         .constructor<int>()
         .destructor()
@@ -57,7 +57,7 @@ void registerProbeBindings(lua_State* L) {
         .classVariable<&Probe::s_enabled>("enabled")
         .classVariable<&Probe::s_limit>("fixedLimit", true)
         .classVariable<&Probe::s_version>("version");
-    ClassBinder<SubProbe>(reg, "Probe")
+    ClassBinder<SubProbe>(reg)
         .staticFunction("create", []() { return SubProbe::create(); })
         .method("extra", &SubProbe::extra);
     reg.function("probeSum", [](int a, int b) { return a + b; });

@@ -28,7 +28,7 @@ public:
     }
     explicit Probe(int value = 0) : m_value(value) { ++s_alive; }
     ~Probe() override { --s_alive; }
-    const char* getScriptClassName() const override { return "Probe"; }
+    CORVEL_SCRIPT_OBJECT("Probe", engine::Ref);
 
     int getValue() const { return m_value; }
     void setValue(int v) { m_value = v; }
@@ -54,14 +54,11 @@ public:
         p->autorelease();
         return p;
     }
-    const char* getScriptClassName() const override { return "SubProbe"; }
+    CORVEL_SCRIPT_OBJECT("SubProbe", Probe);
     int extra() const { return 42; }
 };
 
 }  // namespace scripttest
-
-CORVEL_SCRIPT_TYPE(scripttest::Probe, "Probe")
-CORVEL_SCRIPT_TYPE(scripttest::SubProbe, "SubProbe")
 
 namespace scripttest {
 

@@ -21,7 +21,7 @@ void BridgeTest::SetUp() {
     tavrin::registerBridgeBindings(L());
     {
         engine::script::Registration registration(L());
-        engine::script::ClassBinder<FakeObject> binder(registration, "Object");
+        engine::script::ClassBinder<FakeObject> binder(registration);
         binder.method("tag", &FakeObject::tag);
     }
     // Loaded the way a game loads it; the module table is kept as a global

@@ -32,7 +32,7 @@ public:
     }
     explicit FakeObject(int tag) : m_tag(tag) {}
     int tag() const { return m_tag; }
-    const char* getScriptClassName() const override { return "FakeObject"; }
+    CORVEL_SCRIPT_OBJECT("FakeObject", engine::Ref);
     int m_tag;
 };
 
@@ -64,4 +64,3 @@ protected:
 
 }  // namespace bridgetest
 
-CORVEL_SCRIPT_TYPE(bridgetest::FakeObject, "FakeObject")

@@ -7,6 +7,4 @@
 #include "engine/script/ScriptType.h"
 #include "host/PlatformTool.h"
 
-CORVEL_SCRIPT_TYPE(PlatformTool, "PlatformTool")
-
 void registerPlatformToolBindings(lua_State* L);

@@ -22,7 +22,7 @@ int setMPAgentInited(lua_State* L) {
 }
 
 void bindDictionary(engine::script::Registration& registration) {
-    engine::script::ClassBinder<TvToNSDictionary> b(registration, "Object");
+    engine::script::ClassBinder<TvToNSDictionary> b(registration);
     b.staticFunction("create", [] { return TvToNSDictionary::create(); });
     // Strings first: a number also passes the text check, so the number
     // forms (tried first) take numbers.

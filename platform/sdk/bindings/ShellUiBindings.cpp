@@ -46,7 +46,7 @@ void registerShellUiBindings(lua_State* L) {
         });
     }
     {
-        engine::script::ClassBinder<TvInputBox> b(registration, "Object");
+        engine::script::ClassBinder<TvInputBox> b(registration);
         readOnlyConstant<TvInputBox::STYLE_SINGLE_LINE_TEXT>(b, "STYLE_SINGLE_LINE_TEXT");
         readOnlyConstant<TvInputBox::STYLE_PASSWORD>(b, "STYLE_PASSWORD");
         readOnlyConstant<TvInputBox::STYLE_MULTI_LINE_TEXT>(b, "STYLE_MULTI_LINE_TEXT");
@@ -78,7 +78,7 @@ void registerShellUiBindings(lua_State* L) {
         b.method("show", [](TvInputBox* self) { self->show(); });
     }
     {
-        engine::script::ClassBinder<TvMBProgressHUD> b(registration, "Object");
+        engine::script::ClassBinder<TvMBProgressHUD> b(registration);
         b.staticFunction("getInstance", [] { return TvMBProgressHUD::getInstance(); });
         b.staticFunction("initWithWindow", [] { return TvMBProgressHUD::initWithWindow(); });
         b.staticFunction("initWithView", [] { return TvMBProgressHUD::initWithView(); });
