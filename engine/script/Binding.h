@@ -1,10 +1,10 @@
 #pragma once
 // Binding glue in the tolua++ style, written as C++ templates.
 //
-// A bound function is a C++ callable (a lambda without captures, a member
-// function pointer, a function pointer); its parameter types decide the
-// argument checks and conversions (see ArgumentKinds.h), and callables
-// registered under one name form an overload chain (see Overload.h).
+// A bound function is a C++ callable (a lambda, a member function pointer,
+// a function pointer); its parameter types decide the argument checks and
+// conversions (see ArgumentKinds.h), and callables registered under one
+// name form an overload chain (see Overload.h).
 //
 // No C++ object with a destructor is alive while the glue raises a script
 // error (Lua unwinds with longjmp).
