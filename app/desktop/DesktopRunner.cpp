@@ -7,16 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
-#include "engine/base/AutoreleasePool.h"
-#include "engine/base/Log.h"
 #include "engine/director/Director.h"
-#include "engine/files/FileUtils.h"
 #include "engine/renderer/GLViewHeadless.h"
 #include "engine/renderer/sdl/GLViewSDL.h"
-#include "engine/script/ScriptEngine.h"
 #include "engine/touch/TouchDispatcher.h"
 #include "app/launch/AppDelegate.h"
 #include "app/launch/ScriptShellHooks.h"
@@ -47,10 +42,11 @@ PackedTree inspectTree(const fs::path& root) {
     std::error_code ec;
     tree.packed = fs::is_regular_file(root / AppInformation::kReslibRelativePath, ec);
     if (!tree.packed) return tree;
-    std::ifstream in(root / kPackManifestName);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string json = text.str().substr(0, 4096);
+    // The manifest is a few flags: read no more than that could need.
+    std::ifstream in(root / kPackManifestName, std::ios::binary);
+    std::string json(4096, '\0');
+    in.read(json.data(), static_cast<std::streamsize>(json.size()));
+    json.resize(static_cast<size_t>(in.gcount()));
     rapidjson::Document doc;
     doc.Parse(json.c_str());
     if (!doc.HasParseError() && doc.IsObject()) {

@@ -1,7 +1,5 @@
 #include "app/launch/RuntimeEntryPoints.h"
 
-#include <mutex>
-
 #include "engine/base/NotificationCenter.h"
 #include "engine/director/Director.h"
 #include "engine/renderer/GLContextRecovery.h"
@@ -13,7 +11,6 @@
 #include "app/launch/AppDelegate.h"
 #include "app/launch/StartGame.h"
 #include "host/PlatformTool.h"
-#include "platform/shell/ShellBridge.h"
 #include "platform/shell/VideoEvents.h"
 #include "settings/AppInformation.h"
 

@@ -43,13 +43,7 @@ void pushPlainObject(lua_State* L, void* object, const char* typeName) {
         return;
     }
     lua_pop(L, 1);
-    box = static_cast<ScriptBox*>(lua_newuserdata(L, sizeof(ScriptBox)));
-    box->pointer = object;
-    box->magic = ScriptBox::kMagic;
-    box->objectId = 0;
-    box->kind = ScriptBox::kValue;
-    box->scriptOwned = false;
-    box->collected = false;
+    box = pushScriptBox(L, object, ScriptBox::kValue, 0, false);
     luaL_getmetatable(L, typeName);
     finishBox(L, -2);
     lua_pushlightuserdata(L, object);

@@ -108,13 +108,7 @@ void ObjectTable::push(lua_State* L, Ref* object, const char* typeName, bool scr
     }
     lua_pop(L, 1);
 
-    box = static_cast<ScriptBox*>(lua_newuserdata(L, sizeof(ScriptBox)));
-    box->pointer = object;
-    box->magic = ScriptBox::kMagic;
-    box->objectId = id;
-    box->kind = ScriptBox::kObject;
-    box->scriptOwned = scriptOwned;
-    box->collected = false;
+    box = pushScriptBox(L, object, ScriptBox::kObject, id, scriptOwned);
     luaL_getmetatable(L, name);
     if (lua_isnil(L, -1)) {
         lua_pop(L, 1);

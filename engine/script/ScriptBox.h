@@ -34,6 +34,19 @@ struct ScriptBox {
 
 static_assert(sizeof(ScriptBox) <= ScriptBox::kValueOffset, "value storage overlaps the box");
 
+// Pushes a new box for `pointer` (its metatable is the caller's to set).
+inline ScriptBox* pushScriptBox(lua_State* L, void* pointer, ScriptBox::Kind kind, uint32_t objectId,
+                                bool scriptOwned) {
+    auto* box = static_cast<ScriptBox*>(lua_newuserdata(L, sizeof(ScriptBox)));
+    box->pointer = pointer;
+    box->magic = ScriptBox::kMagic;
+    box->objectId = objectId;
+    box->kind = kind;
+    box->scriptOwned = scriptOwned;
+    box->collected = false;
+    return box;
+}
+
 // The box at `index`, or null when the value is not one of ours.
 inline ScriptBox* toScriptBox(lua_State* L, int index) {
     if (lua_type(L, index) != LUA_TUSERDATA) return nullptr;

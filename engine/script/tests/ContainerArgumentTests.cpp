@@ -23,13 +23,6 @@ protected:
         engine::script::registerContainerBindings(L());
         run("a = Probe:create(1); b = Probe:create(2)");
     }
-    template <class T>
-    T* nativeOf(const char* name) {
-        lua_getglobal(L(), name);
-        T* p = engine::script::nativePointer<T>(L(), -1);
-        lua_pop(L(), 1);
-        return p;
-    }
 };
 
 TEST_F(ContainerArgumentTest, SequenceBecomesAnArrayOfTheObjectsInOrder) {

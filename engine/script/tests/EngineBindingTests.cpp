@@ -24,13 +24,6 @@ protected:
         ScriptTest::SetUp();
         engine::script::registerEngineBindings(L());
     }
-    template <class T>
-    T* nativeOf(const char* globalName) {
-        lua_getglobal(L(), globalName);
-        T* p = engine::script::nativePointer<T>(L(), -1);
-        lua_pop(L(), 1);
-        return p;
-    }
 };
 
 TEST_F(EngineBindingTest, EngineClassesAreGlobalsUnderTheirScriptNames) {

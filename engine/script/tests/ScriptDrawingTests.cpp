@@ -29,13 +29,6 @@ protected:
         lua_pushlstring(L(), value.data(), value.size());
         lua_setglobal(L(), name);
     }
-    template <class T>
-    T* nativeOf(const char* name) {
-        lua_getglobal(L(), name);
-        T* p = engine::script::nativePointer<T>(L(), -1);
-        lua_pop(L(), 1);
-        return p;
-    }
 };
 
 TEST_F(ScriptDrawingTest, ScriptBuiltTreeDrawsWhereItSays) {

@@ -108,6 +108,14 @@ protected:
         return v;
     }
     void fullGc() { lua_gc(L(), LUA_GCCOLLECT, 0); lua_gc(L(), LUA_GCCOLLECT, 0); }
+    // The native object behind the global `name` (null when it is none).
+    template <class T>
+    T* nativeOf(const char* name) {
+        lua_getglobal(L(), name);
+        T* p = engine::script::nativePointer<T>(L(), -1);
+        lua_pop(L(), 1);
+        return p;
+    }
 
     engine::AutoreleasePool pool;
     std::unique_ptr<engine::ScriptEngine> engine;
