@@ -6,7 +6,12 @@
 function(corvel_module name)
     cmake_parse_arguments(M "" "" "DEPENDS" ${ARGN})
     set(target corvel_${name})
-    add_library(${target} STATIC)
+    # The generated file lets a module's library exist before its first source.
+    set(anchor ${CMAKE_BINARY_DIR}/generated/corvel_${name}_module.cpp)
+    if(NOT EXISTS ${anchor})
+        file(WRITE ${anchor} "// The ${name} module's library.\n")
+    endif()
+    add_library(${target} STATIC ${anchor})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
     target_link_libraries(${target} PUBLIC corvel_deps)
     foreach(dep ${M_DEPENDS})
