@@ -13,8 +13,6 @@ namespace tavrin {
 
 int TvMovieClipFactory::texturePriority = -1;
 
-void TvMovieClipFactory::init() {}
-
 engine::SpriteFrame* TvMovieClipFactory::findOrLoadFrame(const std::string& frame, int priority) {
     engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
     if (engine::SpriteFrame* f = frames->getSpriteFrameByName(frame)) return f;

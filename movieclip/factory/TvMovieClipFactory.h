@@ -16,6 +16,9 @@ class SpriteFrame;
 
 namespace tavrin {
 
+class TvMovieClip;
+class TvSimpleSprite;
+
 class TvMovieClipFactory {
 public:
     CORVEL_SCRIPT_CLASS("TvMovieClipFactory");
@@ -44,6 +47,16 @@ public:
     // A particle system from "asset/particle/<name>.plist" (or the path a
     // name with a "/" gives). Null when it cannot be made.
     static engine::ParticleSystemQuad* getParticleByName(const std::string& name, bool ignored = false);
+
+    // Clips of a symbol (TvMovieClipFactoryClips.cpp), autoreleased, null
+    // for an unknown symbol. A priority >= 0, while texturePriority is -1,
+    // is the texture group of every bitmap made for the clip.
+    static TvMovieClip* getMovieClipByName(const std::string& name, int priority = -1);
+    static TvSimpleSprite* getSimpleSpriteByName(const std::string& name, int priority = -1);
+    // A TvBaseButton / TvTableViewCell (made by the modules that define
+    // them, through TvElementRegistry); null while none is registered.
+    static TvMovieClip* getButtonByName(const std::string& name);
+    static TvMovieClip* getTableViewCellByName(const std::string& name);
 
     // A known symbol name or texture index frame.
     static bool checkExistByName(const char* name);

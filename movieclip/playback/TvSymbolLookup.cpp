@@ -1,37 +1,13 @@
 #include "movieclip/playback/TvSymbolLookup.h"
 
-#include <map>
-
-#include "engine/base/RefPtr.h"
+#include "movieclip/lib/TvMovieClipInfoLib.h"
 
 namespace tavrin {
 
-namespace {
+TvStringIntDict* symbolNameDictionary() { return TvMovieClipInfoLib::instance()->getLibNameStringToInt(); }
+TvStringIntDict* instanceNameDictionary() { return TvMovieClipInfoLib::instance()->getInstanceNameStringToInt(); }
 
-struct Library {
-    engine::RefPtr<TvStringIntDict> names;
-    engine::RefPtr<TvStringIntDict> instanceNames;
-    std::map<int, TvMovieClipSymbolInfo*> symbols;
-    Library() {
-        names = engine::RefPtr<TvStringIntDict>::adopt(new TvStringIntDict(360000));
-        instanceNames = engine::RefPtr<TvStringIntDict>::adopt(new TvStringIntDict(370000));
-    }
-};
-
-Library& library() {
-    static Library* lib = new Library();  // lives for the process, like the symbol library
-    return *lib;
-}
-
-}  // namespace
-
-TvStringIntDict* symbolNameDictionary() { return library().names.get(); }
-TvStringIntDict* instanceNameDictionary() { return library().instanceNames.get(); }
-
-TvMovieClipSymbolInfo* lookUpSymbol(int symbolId) {
-    auto it = library().symbols.find(symbolId);
-    return it == library().symbols.end() ? nullptr : it->second;
-}
+TvMovieClipSymbolInfo* lookUpSymbol(int symbolId) { return TvMovieClipInfoLib::instance()->getOneSymbolInfo(symbolId); }
 
 int idOfName(TvStringIntDict* dictionary, const std::string& name) {
     int id = 0;
@@ -40,9 +16,8 @@ int idOfName(TvStringIntDict* dictionary, const std::string& name) {
 }
 
 int addSymbolForName(const std::string& name, TvMovieClipSymbolInfo* symbol) {
-    const int id = idOfName(library().names.get(), name);
-    auto [it, added] = library().symbols.emplace(id, symbol);
-    if (!added) symbol->release();
+    const int id = idOfName(symbolNameDictionary(), name);
+    if (!TvMovieClipInfoLib::instance()->addSymbol(id, symbol)) symbol->release();
     return id;
 }
 

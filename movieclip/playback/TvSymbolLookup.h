@@ -1,7 +1,6 @@
 #pragma once
-// Where playback finds symbols: the symbol-name dictionary and the symbol
-// of a name id (loaded on demand). Kept in one place so playback does not
-// depend on how the library stores them.
+// Where playback finds symbols: the symbol library's dictionaries and the
+// symbol of a name id (its file loaded on demand).
 
 #include "host/constants/TvStringIntDict.h"
 #include "movieclip/info/TvMovieClipSymbolInfo.h"
