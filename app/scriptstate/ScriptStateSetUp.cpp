@@ -19,6 +19,8 @@
 #include "events/look/NodeLookBindings.h"
 #include "host/actions/TimedActionBindings.h"
 #include "host/loading/ScriptLoader.h"
+#include "movieclip/effects/EffectsBindings.h"
+#include "movieclip/playback/PlaybackBindings.h"
 #include "net/http/CommunicationManagerBindings.h"
 #include "net/logger/ClientLoggerBindings.h"
 
@@ -34,6 +36,8 @@ void registerBindings(lua_State* L) {
     // Derive from the engine's interval action: after it.
     tavrin::registerTimedActionBindings(L);
     tavrin::registerEventBindings(L);
+    tavrin::registerPlaybackBindings(L);
+    tavrin::registerEffectsBindings(L);
     tavrin::registerInitStaticIntBindings(L);
     registerFrameworkClassBindings(L);
     registerCommunicationManagerBindings(L);

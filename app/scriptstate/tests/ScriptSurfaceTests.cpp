@@ -186,6 +186,12 @@ TEST_F(ScriptSurfaceTest, FrameworkClassesHaveTheirScriptBaseClass) {
         {"TvInputBox", "Object"},
         {"TvToNSDictionary", "Object"},
         {"TvMPAgent", ""},
+        {"TvSimpleSprite", "TvBaseNode"},
+        {"TvMovieClip", "TvSimpleSprite"},
+        {"TvMovieClipFactory", ""},
+        {"TvDissolveSprite", "Sprite"},
+        {"TvShatterSprite", "Sprite"},
+        {"TvParticleSystem", "ParticleSystemQuad"},
     };
     for (const ClassBase& c : classes) {
         EXPECT_EQ(eval(std::string("return surfaceBaseProblem('") + c.name + "', '" + c.base + "')"), "")
@@ -302,6 +308,22 @@ TEST_F(ScriptSurfaceTest, OperationsAndFieldsScriptsCall) {
          "getInstance initWithWindow initWithView show hide setIsShowBackgroundImage setIsDimBackground setBgColor", "",
          ""},
         {"TvToNSDictionary", "create setObject", "", ""},
+        {"TvSimpleSprite",
+         "node getChildByTagStr getChildByLongTagStr getChildSpriteByLongTagStr getChildSimpleSpriteByLongTagStr "
+         "getChildMovieClipByLongTagStr getChildButtonByLongTagStr getChildTextByLongTagStr "
+         "getChildNumerTextByLongTagStr getChildInputTextByLongTagStr addChildByTagStr removeChildByTagStr "
+         "setTagStr getSymbolLibNameStr getSimpleSpriteParent updateToFrame resetToFrame setStretchX setStretchY "
+         "getIdx setIdx reset setObjectID getObjectID setIsUseDepth",
+         "", ""},
+        {"TvMovieClip",
+         "node init play stop gotoAndPlay gotoAndStop getCurrentFrameIndex getFrameLength resetToFrame "
+         "getSelfInstanceFrameRate setSelfInstanceFrameRate setLuaCallbackAtFrame setLuaEndCallback new",
+         "", ""},
+        {"TvDissolveSprite", "create createWithTexture createWithSpriteFrame setDissolve", "", ""},
+        {"TvShatterSprite", "create boom boomBack restore", "", ""},
+        {"TvParticleSystem", "create setTrackerNode getTrackerNode", "", ""},
+        {"TvMovieClipFactory", "getMovieClipByName getSimpleSpriteByName getButtonByName getTableViewCellByName", "",
+         ""},
         {"TvMPAgent",
          "sharedAPIWithToken start stop setSendDeviceModel registerSuperProperties registerSuperPropertiesOnce "
          "identifyUser track setUserProperties setUserProperty incrementUserProperties incrementUserPropertyWithKey "
