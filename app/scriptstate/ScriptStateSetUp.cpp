@@ -15,6 +15,7 @@
 #include "app/scriptstate/ScriptPrint.h"
 #include "engine/script/bindings/EngineBindings.h"
 #include "engine/script/modules/ScriptModules.h"
+#include "controls/ControlsBindings.h"
 #include "events/EventBindings.h"
 #include "events/look/NodeLookBindings.h"
 #include "host/actions/TimedActionBindings.h"
@@ -34,6 +35,7 @@ void registerBindings(lua_State* L) {
     // Derive from the engine's interval action: after it.
     tavrin::registerTimedActionBindings(L);
     tavrin::registerEventBindings(L);
+    tavrin::registerControlsBindings(L);
     tavrin::registerInitStaticIntBindings(L);
     registerFrameworkClassBindings(L);
     registerCommunicationManagerBindings(L);

@@ -186,6 +186,8 @@ TEST_F(ScriptSurfaceTest, FrameworkClassesHaveTheirScriptBaseClass) {
         {"TvInputBox", "Object"},
         {"TvToNSDictionary", "Object"},
         {"TvMPAgent", ""},
+        {"TvBaseNumberTextNode", "LabelBMFont"},
+        {"TvNumberTextNode", "TvBaseNumberTextNode"},
     };
     for (const ClassBase& c : classes) {
         EXPECT_EQ(eval(std::string("return surfaceBaseProblem('") + c.name + "', '" + c.base + "')"), "")
@@ -307,6 +309,14 @@ TEST_F(ScriptSurfaceTest, OperationsAndFieldsScriptsCall) {
          "identifyUser track setUserProperties setUserProperty incrementUserProperties incrementUserPropertyWithKey "
          "append deleteUser deleteCurrentUser flush flushEvents flushPeople",
          "isInited", ""},
+        {"TvBaseNumberTextNode",
+         "node getTheNum setTheNum getDimensions updateAlign convertNumberToStr setFormatByRemainnDigit "
+         "registerNumToStrFunc unregisterNumToStrFunc setPosition getPosition setScale getScale getScaleX getScaleY "
+         "setString",
+         "UseVerticalAlign", ""},
+        {"TvNumberTextNode", "node setTheNum setTheInt unscheduleUpdate getFinalNum getMaxRollDuration "
+                             "setMaxRollDuration getTheNum",
+         "UseVerticalAlign", ""},
     };
     // A live object for the classes whose fields are read through one.
     const std::map<std::string, std::string> liveObjects = {
