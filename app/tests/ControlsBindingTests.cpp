@@ -71,4 +71,26 @@ TEST_F(ControlsScripts, NumberNodesFormatThroughAScriptConverter) {
     EXPECT_EQ(reports, 1);  // the converter's error
 }
 
+TEST_F(ControlsScripts, RichTextTakesAttributesAsATable) {
+    EXPECT_EQ(eval(R"(
+        local rich = TvRichTextNode:create(CCSizeMake(0, 0), 1)
+        rich:setRichTextAttributes({ FontSize = 22, FontName = 'DejaVu Sans', Color = {300, -4, 128.7} })
+        rich:addAttributedText('Gold ')
+        rich:addNumTextNodeInfo('12.5', 20, ccc3(255, 255, 255), kFont)
+        rich:addNodeInfo(RichNodeTextInfo:create('unbroken', kTvRichTextSpecial, 'DejaVu Sans', 14, ccc3(1, 2, 3)))
+        rich:parseAndDisplay()
+        local children = rich:getChildren()
+        local gold, number = children[1], children[2]
+        local c = gold:getFontFillColor()
+        local sub = TvSubtitleNode:create(CCSizeMake(100, 0))
+        sub:setAnimationType(kSubtitleAnimationNone or 0)
+        sub:addTextNodeInfo('all at once', 14, ccc3(0, 0, 0))
+        sub:parseAndDisplay()
+        return table.concat({#children, gold:getString(), c.r, c.g, c.b, number:getString(),
+                             children[3]:getString(), sub:getChildrenCount(),
+                             TvTextNode:node('x', CCSizeMake(50, 20), TvAlignCenter, 'DejaVu Sans', 12):getTvAlignment()}, '|')
+    )"),
+              "3|Gold |255|0|128|12.50|unbroken|1|33");
+}
+
 }  // namespace

@@ -188,6 +188,13 @@ TEST_F(ScriptSurfaceTest, FrameworkClassesHaveTheirScriptBaseClass) {
         {"TvMPAgent", ""},
         {"TvBaseNumberTextNode", "LabelBMFont"},
         {"TvNumberTextNode", "TvBaseNumberTextNode"},
+        {"TvDrawTexture", ""},
+        {"TvTextNode", "LabelTTF"},
+        {"BaseRichNodeInfo", "Object"},
+        {"RichNodeTextInfo", "BaseRichNodeInfo"},
+        {"RichNodeImageInfo", "BaseRichNodeInfo"},
+        {"TvRichTextNode", "Node"},
+        {"TvSubtitleNode", "TvRichTextNode"},
     };
     for (const ClassBase& c : classes) {
         EXPECT_EQ(eval(std::string("return surfaceBaseProblem('") + c.name + "', '" + c.base + "')"), "")
@@ -317,6 +324,17 @@ TEST_F(ScriptSurfaceTest, OperationsAndFieldsScriptsCall) {
         {"TvNumberTextNode", "node setTheNum setTheInt unscheduleUpdate getFinalNum getMaxRollDuration "
                              "setMaxRollDuration getTheNum",
          "UseVerticalAlign", ""},
+        {"TvRichTextNode",
+         "create initWithSize addTextNodeInfo addNumTextNodeInfo addImageNodeInfo addImageNode "
+         "setRichTextAttributes addAttributedText parseAndDisplay display getBoundRect getWidthByKeyFromFontCache "
+         "setIsWholeStrRendering",
+         "", ""},
+        {"TvSubtitleNode", "create setAnimationType setDuration setInterval displayImmediately parseAndDisplay", "",
+         ""},
+        {"RichNodeTextInfo", "create", "type", "type"},
+        {"RichNodeImageInfo", "create getLibName getImageNode", "type", "type"},
+        {"TvTextNode", "node create setString getString getTvAlignment", "", ""},
+        {"TvDrawTexture", "getRenderTextureFromNode drawTexture2DFromNode", "", ""},
     };
     // A live object for the classes whose fields are read through one.
     const std::map<std::string, std::string> liveObjects = {
