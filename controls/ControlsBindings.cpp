@@ -1,5 +1,6 @@
 #include "controls/ControlsBindings.h"
 
+#include "controls/input/TextInputBindings.h"
 #include "controls/number/NumberTextBindings.h"
 #include "controls/richtext/RichTextBindings.h"
 
@@ -8,6 +9,7 @@ namespace tavrin {
 void registerControlsBindings(lua_State* L) {
     registerNumberTextBindings(L);
     registerRichTextBindings(L);
+    registerTextInputBindings(L);
 }
 
 }  // namespace tavrin

@@ -195,6 +195,8 @@ TEST_F(ScriptSurfaceTest, FrameworkClassesHaveTheirScriptBaseClass) {
         {"RichNodeImageInfo", "BaseRichNodeInfo"},
         {"TvRichTextNode", "Node"},
         {"TvSubtitleNode", "TvRichTextNode"},
+        {"TvEditBox", "TvBaseNode"},
+        {"TvInputTextNode", "TextField"},
     };
     for (const ClassBase& c : classes) {
         EXPECT_EQ(eval(std::string("return surfaceBaseProblem('") + c.name + "', '" + c.base + "')"), "")
@@ -335,6 +337,12 @@ TEST_F(ScriptSurfaceTest, OperationsAndFieldsScriptsCall) {
         {"RichNodeImageInfo", "create getLibName getImageNode", "type", "type"},
         {"TvTextNode", "node create setString getString getTvAlignment", "", ""},
         {"TvDrawTexture", "getRenderTextureFromNode drawTexture2DFromNode", "", ""},
+        {"TvEditBox",
+         "create initWithSize init touchDownAction setText getText setPlaceHolder getPlaceHolder setFont "
+         "setPlaceholderFont setFontColor setPlaceholderFontColor setInputMode setInputFlag setMaxLength getMaxLength "
+         "setReturnType dispatchEvent getEventDispatcher",
+         "", ""},
+        {"TvInputTextNode", "node setIsInputEnable getIsInputEnable setStringToLabel getStringFromLabel", "", ""},
     };
     // A live object for the classes whose fields are read through one.
     const std::map<std::string, std::string> liveObjects = {
