@@ -15,6 +15,7 @@
 #include "app/scriptstate/ScriptPrint.h"
 #include "engine/script/bindings/EngineBindings.h"
 #include "engine/script/modules/ScriptModules.h"
+#include "controls/ControlsBindings.h"
 #include "events/EventBindings.h"
 #include "events/look/NodeLookBindings.h"
 #include "host/actions/TimedActionBindings.h"
@@ -38,6 +39,7 @@ void registerBindings(lua_State* L) {
     tavrin::registerEventBindings(L);
     tavrin::registerPlaybackBindings(L);
     tavrin::registerEffectsBindings(L);
+    tavrin::registerControlsBindings(L);
     tavrin::registerInitStaticIntBindings(L);
     registerFrameworkClassBindings(L);
     registerCommunicationManagerBindings(L);

@@ -192,6 +192,17 @@ TEST_F(ScriptSurfaceTest, FrameworkClassesHaveTheirScriptBaseClass) {
         {"TvDissolveSprite", "Sprite"},
         {"TvShatterSprite", "Sprite"},
         {"TvParticleSystem", "ParticleSystemQuad"},
+        {"TvBaseNumberTextNode", "LabelBMFont"},
+        {"TvNumberTextNode", "TvBaseNumberTextNode"},
+        {"TvDrawTexture", ""},
+        {"TvTextNode", "LabelTTF"},
+        {"BaseRichNodeInfo", "Object"},
+        {"RichNodeTextInfo", "BaseRichNodeInfo"},
+        {"RichNodeImageInfo", "BaseRichNodeInfo"},
+        {"TvRichTextNode", "Node"},
+        {"TvSubtitleNode", "TvRichTextNode"},
+        {"TvEditBox", "TvBaseNode"},
+        {"TvInputTextNode", "TextField"},
     };
     for (const ClassBase& c : classes) {
         EXPECT_EQ(eval(std::string("return surfaceBaseProblem('") + c.name + "', '" + c.base + "')"), "")
@@ -329,6 +340,31 @@ TEST_F(ScriptSurfaceTest, OperationsAndFieldsScriptsCall) {
          "identifyUser track setUserProperties setUserProperty incrementUserProperties incrementUserPropertyWithKey "
          "append deleteUser deleteCurrentUser flush flushEvents flushPeople",
          "isInited", ""},
+        {"TvBaseNumberTextNode",
+         "node getTheNum setTheNum getDimensions updateAlign convertNumberToStr setFormatByRemainnDigit "
+         "registerNumToStrFunc unregisterNumToStrFunc setPosition getPosition setScale getScale getScaleX getScaleY "
+         "setString",
+         "UseVerticalAlign", ""},
+        {"TvNumberTextNode", "node setTheNum setTheInt unscheduleUpdate getFinalNum getMaxRollDuration "
+                             "setMaxRollDuration getTheNum",
+         "UseVerticalAlign", ""},
+        {"TvRichTextNode",
+         "create initWithSize addTextNodeInfo addNumTextNodeInfo addImageNodeInfo addImageNode "
+         "setRichTextAttributes addAttributedText parseAndDisplay display getBoundRect getWidthByKeyFromFontCache "
+         "setIsWholeStrRendering",
+         "", ""},
+        {"TvSubtitleNode", "create setAnimationType setDuration setInterval displayImmediately parseAndDisplay", "",
+         ""},
+        {"RichNodeTextInfo", "create", "type", "type"},
+        {"RichNodeImageInfo", "create getLibName getImageNode", "type", "type"},
+        {"TvTextNode", "node create setString getString getTvAlignment", "", ""},
+        {"TvDrawTexture", "getRenderTextureFromNode drawTexture2DFromNode", "", ""},
+        {"TvEditBox",
+         "create initWithSize init touchDownAction setText getText setPlaceHolder getPlaceHolder setFont "
+         "setPlaceholderFont setFontColor setPlaceholderFontColor setInputMode setInputFlag setMaxLength getMaxLength "
+         "setReturnType dispatchEvent getEventDispatcher",
+         "", ""},
+        {"TvInputTextNode", "node setIsInputEnable getIsInputEnable setStringToLabel getStringFromLabel", "", ""},
     };
     // A live object for the classes whose fields are read through one.
     const std::map<std::string, std::string> liveObjects = {
