@@ -21,6 +21,8 @@
 #include "host/loading/ScriptLoader.h"
 #include "net/http/CommunicationManagerBindings.h"
 #include "net/logger/ClientLoggerBindings.h"
+#include "widgets/layout/LayoutBindings.h"
+#include "widgets/scroller/ScrollerBindings.h"
 
 namespace corvel {
 
@@ -36,6 +38,8 @@ void registerBindings(lua_State* L) {
     tavrin::registerEventBindings(L);
     tavrin::registerInitStaticIntBindings(L);
     registerFrameworkClassBindings(L);
+    tavrin::registerLayoutBindings(L);
+    tavrin::registerScrollerBindings(L);
     registerCommunicationManagerBindings(L);
     registerClientLoggerBindings(L);
     registerGlobalFunctions(L);
