@@ -23,6 +23,7 @@
 #include "net/logger/ClientLoggerBindings.h"
 #include "widgets/layout/LayoutBindings.h"
 #include "widgets/scroller/ScrollerBindings.h"
+#include "widgets/viewport/ViewPortBindings.h"
 
 namespace corvel {
 
@@ -40,6 +41,7 @@ void registerBindings(lua_State* L) {
     registerFrameworkClassBindings(L);
     tavrin::registerLayoutBindings(L);
     tavrin::registerScrollerBindings(L);
+    tavrin::registerViewPortBindings(L);
     registerCommunicationManagerBindings(L);
     registerClientLoggerBindings(L);
     registerGlobalFunctions(L);

@@ -110,4 +110,25 @@ TEST_F(WidgetBindings, ScrollerClassVariablesAndVariants) {
     EXPECT_EQ(eval("q.x"), "0");
 }
 
+TEST_F(WidgetBindings, ViewPortScriptLimitsAndScaleCallbacks) {
+    run(R"(
+        heard = {}
+        rules = {}
+        function rules:limit(x, y) return Point(math.floor(x / 10) * 10, 0) end
+        map = box(2000, 1000)
+        port = TvViewPort:create(Rect(0, 0, 480, 320), map)
+        port:setValidPositionCall(rules.limit, rules)
+        port:centerPoint(Point(1003, 500))
+        key = {}
+        port:setScaleLuaCallBack(function() heard[#heard + 1] = port:getChildScale() end, 0, key)
+        port:setChildScale(2)
+        port:cancelScaleLuaCallBack(key)
+        port:setChildScale(1)
+        p = map:getPosition()
+    )");
+    EXPECT_EQ(eval("p.x .. ',' .. p.y"), "-770,0");
+    EXPECT_EQ(eval("table.concat(heard, ' ')"), "2");
+    EXPECT_EQ(eval("TvViewPortWithTween.ActionTime"), "5");
+}
+
 }  // namespace

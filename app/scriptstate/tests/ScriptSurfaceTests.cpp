@@ -190,6 +190,7 @@ TEST_F(ScriptSurfaceTest, FrameworkClassesHaveTheirScriptBaseClass) {
         {"TvScrollerWithDelayInit", "TvLayoutWithDelayInit"}, {"TvHorSingleRowScroller", "TvScrollerWithDelayInit"},
         {"TvVerSingleColScroller", "TvScrollerWithDelayInit"}, {"TvHorPageScroller", "TvScrollerWithDelayInit"},
         {"TvVerPageScroller", "TvScrollerWithDelayInit"},
+        {"TvViewPort", "TvBaseNode"}, {"TvViewPortWithTween", "TvViewPort"},
     };
     for (const ClassBase& c : classes) {
         EXPECT_EQ(eval(std::string("return surfaceBaseProblem('") + c.name + "', '" + c.base + "')"), "")
@@ -349,6 +350,14 @@ TEST_F(ScriptSurfaceTest, OperationsAndFieldsScriptsCall) {
          "node addItem addItems removeItem exchangeItems refreshPositions refreshItems move moveWithAction touchMove "
          "touchUp setInertia getInertia setContainerPosition getContainerPosition update",
          "", ""},
+        {"TvViewPort",
+         "create setViewRect getViewRect setTouchMoveEnable setChildScale getChildScale centerPoint shakeView "
+         "setMaxAndMinScale setValidPositionCall setScaleLuaCallBack cancelScaleLuaCallBack getCurrentCenterPoint",
+         "", ""},
+        {"TvViewPortWithTween",
+         "create movePointToCenter movePointInSight zoomTo zoomAndMoveTo zoomAtPoint stopAllViewActions "
+         "setCanNotMoveAndZoom checkIsMinScale checkIsHadTouch setTouchMoveEnable",
+         "ActionTime", ""},
     };
     // A live object for the classes whose fields are read through one.
     const std::map<std::string, std::string> liveObjects = {
