@@ -22,6 +22,7 @@
 #include "net/http/CommunicationManagerBindings.h"
 #include "net/logger/ClientLoggerBindings.h"
 #include "widgets/layout/LayoutBindings.h"
+#include "widgets/nav/NavBindings.h"
 #include "widgets/scroller/ScrollerBindings.h"
 #include "widgets/viewport/ViewPortBindings.h"
 
@@ -42,6 +43,7 @@ void registerBindings(lua_State* L) {
     tavrin::registerLayoutBindings(L);
     tavrin::registerScrollerBindings(L);
     tavrin::registerViewPortBindings(L);
+    tavrin::registerNavBindings(L);
     registerCommunicationManagerBindings(L);
     registerClientLoggerBindings(L);
     registerGlobalFunctions(L);

@@ -191,6 +191,7 @@ TEST_F(ScriptSurfaceTest, FrameworkClassesHaveTheirScriptBaseClass) {
         {"TvVerSingleColScroller", "TvScrollerWithDelayInit"}, {"TvHorPageScroller", "TvScrollerWithDelayInit"},
         {"TvVerPageScroller", "TvScrollerWithDelayInit"},
         {"TvViewPort", "TvBaseNode"}, {"TvViewPortWithTween", "TvViewPort"},
+        {"TvStackView", "Object"},
     };
     for (const ClassBase& c : classes) {
         EXPECT_EQ(eval(std::string("return surfaceBaseProblem('") + c.name + "', '" + c.base + "')"), "")
@@ -358,6 +359,10 @@ TEST_F(ScriptSurfaceTest, OperationsAndFieldsScriptsCall) {
          "create movePointToCenter movePointInSight zoomTo zoomAndMoveTo zoomAtPoint stopAllViewActions "
          "setCanNotMoveAndZoom checkIsMinScale checkIsHadTouch setTouchMoveEnable",
          "ActionTime", ""},
+        {"TvStackView",
+         "node create addElement removeElement setViews getViews setCurrentShowIndex setCurrentShowView "
+         "getCurrentShowIndex refreshContainer",
+         "", ""},
     };
     // A live object for the classes whose fields are read through one.
     const std::map<std::string, std::string> liveObjects = {
