@@ -24,6 +24,10 @@
 #include "movieclip/playback/PlaybackBindings.h"
 #include "net/http/CommunicationManagerBindings.h"
 #include "net/logger/ClientLoggerBindings.h"
+#include "widgets/layout/LayoutBindings.h"
+#include "widgets/nav/NavBindings.h"
+#include "widgets/scroller/ScrollerBindings.h"
+#include "widgets/viewport/ViewPortBindings.h"
 
 namespace corvel {
 
@@ -42,6 +46,10 @@ void registerBindings(lua_State* L) {
     tavrin::registerControlsBindings(L);
     tavrin::registerInitStaticIntBindings(L);
     registerFrameworkClassBindings(L);
+    tavrin::registerLayoutBindings(L);
+    tavrin::registerScrollerBindings(L);
+    tavrin::registerViewPortBindings(L);
+    tavrin::registerNavBindings(L);
     registerCommunicationManagerBindings(L);
     registerClientLoggerBindings(L);
     registerGlobalFunctions(L);
