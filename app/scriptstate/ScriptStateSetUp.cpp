@@ -19,6 +19,7 @@
 #include "events/look/NodeLookBindings.h"
 #include "host/actions/TimedActionBindings.h"
 #include "host/loading/ScriptLoader.h"
+#include "movieclip/MovieClipBindings.h"
 #include "net/http/CommunicationManagerBindings.h"
 #include "net/logger/ClientLoggerBindings.h"
 
@@ -35,6 +36,7 @@ void registerBindings(lua_State* L) {
     tavrin::registerTimedActionBindings(L);
     tavrin::registerEventBindings(L);
     tavrin::registerInitStaticIntBindings(L);
+    tavrin::registerMovieClipBindings(L);
     registerFrameworkClassBindings(L);
     registerCommunicationManagerBindings(L);
     registerClientLoggerBindings(L);
