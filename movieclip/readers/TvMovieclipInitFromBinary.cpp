@@ -25,7 +25,7 @@ namespace {
 // Thrown inside one load when the bytes are not a well-formed file.
 struct Corrupt {
     size_t offset;
-    const char* reason;
+    std::string reason;
 };
 
 // Reads one file's bytes. Every read is checked against the end of the
@@ -55,7 +55,7 @@ public:
     }
 
 private:
-    [[noreturn]] void fail(const char* reason) const { throw Corrupt{size_t(m_pos - m_begin), reason}; }
+    [[noreturn]] void fail(std::string reason) const { throw Corrupt{size_t(m_pos - m_begin), std::move(reason)}; }
 
     void need(const uint8_t* limit, size_t bytes) const {
         if (size_t(limit - m_pos) < bytes) fail("unexpected end of data");
@@ -85,7 +85,7 @@ private:
         int n = readInt(limit);
         if (n < 0 || size_t(n) * minBytes > size_t(limit - m_pos)) {
             m_pos = at;
-            fail(what);
+            fail(std::string(what) + " " + std::to_string(n) + " out of range");
         }
         return n;
     }
@@ -241,7 +241,7 @@ bool TvMovieclipInitFromBinary::acceptBytes(const uint8_t* data, size_t size) {
     try {
         reader.read();
     } catch (const Corrupt& c) {
-        m_error = engine::formatText("%s at byte %zu", c.reason, c.offset);
+        m_error = engine::formatText("%s at byte %zu", c.reason.c_str(), c.offset);
         return false;
     }
     reader.commit();
