@@ -141,11 +141,13 @@ private:
         }
         auto symbol = std::unique_ptr<TvMovieClipSymbolInfo, void (*)(TvBaseInfo*)>(
             new TvMovieClipSymbolInfo(), [](TvBaseInfo* p) { p->release(); });
+        symbol->arena.reset(new TvInfoArena());
+        m_arena = symbol->arena.get();
         int timeline = readInt(itemEnd);
         if (timeline == 0) {
             symbol->frameCount = 1;
             symbol->frameRate = 60;
-            auto* layer = new TvMovieClipLayerInfo();
+            auto* layer = m_arena->make<TvMovieClipLayerInfo>();
             symbol->layers.push_back(layer);
             layer->frameCount = 1;
             readKeyFrame(itemEnd, layer);
@@ -155,7 +157,7 @@ private:
             int layers = readCount(itemEnd, 8, "layer count");
             symbol->layers.reserve(size_t(layers));
             for (int i = 0; i < layers; ++i) {
-                auto* layer = new TvMovieClipLayerInfo();
+                auto* layer = m_arena->make<TvMovieClipLayerInfo>();
                 symbol->layers.push_back(layer);
                 layer->frameCount = readInt(itemEnd);
                 int keyFrames = readCount(itemEnd, 4, "key frame count");
@@ -169,7 +171,7 @@ private:
 
     void readKeyFrame(const uint8_t* limit, TvMovieClipLayerInfo* layer) {
         if (readInt(limit) == 0) return;
-        auto* key = new TvMovieClipKeyFrameInfo();
+        auto* key = m_arena->make<TvMovieClipKeyFrameInfo>();
         layer->keyFrames.push_back(key);
         key->startFrame = readInt(limit);
         key->motionEndFrameIndex = readInt(limit);
@@ -216,7 +218,7 @@ private:
         m_pos = blockEnd;
         int symbolId = symbolIdOf(raw.has(libName) ? m_stringIndex[libName] : 0);
         int instanceId = raw.has(instanceName) ? instanceIdOf(m_stringIndex[instanceName]) : -1;
-        key->elements.push_back(buildElementInfo(raw, m_settings, symbolId, instanceId));
+        key->elements.push_back(buildElementInfo(raw, m_settings, symbolId, instanceId, m_arena));
     }
 
     const uint8_t* m_begin;
@@ -229,6 +231,7 @@ private:
     std::vector<int> m_instanceIds;
     RawElement m_raw;
     int m_stringIndex[kCount] = {};
+    TvInfoArena* m_arena = nullptr;
     std::map<int, TvMovieClipSymbolInfo*> m_added;
 };
 
