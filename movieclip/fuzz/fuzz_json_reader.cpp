@@ -8,6 +8,12 @@
 #include "movieclip/lib/TvMovieClipInfoLib.h"
 #include "movieclip/readers/TvMovieclipInitFromJson.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Parse errors are logged; millions of them say nothing here.
+    engine::setLogSink([](const std::string&) {});
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tavrin::TvMovieClipInfoLib lib;
     tavrin::TvMovieclipInitFromJson reader(&lib);
