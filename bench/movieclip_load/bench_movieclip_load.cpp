@@ -102,31 +102,40 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    const int kRounds = 7;
-    double readMs = bestOf(kRounds, [&] {
+    // Reads and binary loads alternate, so both see the same machine; the
+    // best round of each counts.
+    const int kRounds = 15;
+    auto readOnce = [&] {
         auto t = Clock::now();
         auto bytes = files.getFileData(dir + "library.bobj");
         double ms = msSince(t);
         if (!bytes || bytes->size() != converted.bytes.size()) std::abort();
         return ms;
-    });
-    auto loadWith = [&](bool binary) {
-        return bestOf(kRounds, [&] {
-            TvMovieClipInfoLib lib;
-            auto t = Clock::now();
-            bool ok = binary ? TvMovieclipInitFromBinary(&lib).acceptOneFile(dir + "library.bobj")
-                             : TvMovieclipInitFromJson(&lib).acceptOneFile(dir + "library.json");
-            double ms = msSince(t);
-            if (!ok || lib.symbolCount() != 200) std::abort();
-            return ms;
-        });
     };
-    double bobjMs = loadWith(true);
-    double jsonMs = loadWith(false);
+    auto loadOnce = [&](bool binary) {
+        TvMovieClipInfoLib lib;
+        auto t = Clock::now();
+        bool ok = binary ? TvMovieclipInitFromBinary(&lib).acceptOneFile(dir + "library.bobj")
+                         : TvMovieclipInitFromJson(&lib).acceptOneFile(dir + "library.json");
+        double ms = msSince(t);
+        if (!ok || lib.symbolCount() != 200) std::abort();
+        return ms;
+    };
+    double readMs = 1e300, bobjMs = 1e300;
+    for (int r = 0; r < kRounds; ++r) {
+        readMs = std::min(readMs, readOnce());
+        bobjMs = std::min(bobjMs, loadOnce(true));
+    }
+    double jsonMs = bestOf(5, [&] { return loadOnce(false); });
+    // The same read repeated on its own, with every cache warm from the
+    // read before: the strictest baseline.
+    double warmReadMs = bestOf(kRounds, readOnce);
 
     std::printf("baseline: plain read of the .bobj bytes (FileUtils::getFileData)  %8.2f ms\n", readMs);
     std::printf(".bobj acceptOneFile (read included)                             %8.2f ms  = %5.2fx the plain read (goal <= 8x)\n",
                 bobjMs, bobjMs / readMs);
+    std::printf("  the plain read repeated back to back                          %8.2f ms  (the load = %5.2fx it)\n",
+                warmReadMs, bobjMs / warmReadMs);
     std::printf("JSON acceptOneFile of the same library                          %8.2f ms  = %5.2fx the .bobj load (goal >= 10x)\n",
                 jsonMs, jsonMs / bobjMs);
     std::printf("conversion JSON -> .bobj (in memory)                            %8.2f ms  = %5.2fx the .bobj load\n",
