@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/RefPtr.h"
 #include "engine/files/FileUtils.h"
+#include "host/constants/TvStringIntDict.h"
 #include "movieclip/convert/TvMovieClipConverter.h"
 #include "movieclip/lib/TvMovieClipInfoLib.h"
 #include "movieclip/readers/TvMovieclipInitFromBinary.h"
@@ -112,6 +114,20 @@ int main(int argc, char** argv) {
         if (!bytes || bytes->size() != converted.bytes.size()) std::abort();
         return ms;
     };
+    // Names already interned, as in a game whose libraries share their
+    // name dictionaries across files.
+    engine::RefPtr<TvStringIntDict> symbolNames =
+        engine::RefPtr<TvStringIntDict>::adopt(new TvStringIntDict(TvMovieClipInfoLib::kSymbolNameStart));
+    engine::RefPtr<TvStringIntDict> instanceNames =
+        engine::RefPtr<TvStringIntDict>::adopt(new TvStringIntDict(TvMovieClipInfoLib::kInstanceNameStart));
+    auto warmLoadOnce = [&] {
+        TvMovieClipInfoLib lib(symbolNames.get(), instanceNames.get());
+        auto t = Clock::now();
+        bool ok = TvMovieclipInitFromBinary(&lib).acceptOneFile(dir + "library.bobj");
+        double ms = msSince(t);
+        if (!ok || lib.symbolCount() != 200) std::abort();
+        return ms;
+    };
     auto loadOnce = [&](bool binary) {
         TvMovieClipInfoLib lib;
         auto t = Clock::now();
@@ -121,10 +137,11 @@ int main(int argc, char** argv) {
         if (!ok || lib.symbolCount() != 200) std::abort();
         return ms;
     };
-    double readMs = 1e300, bobjMs = 1e300;
+    double readMs = 1e300, bobjMs = 1e300, warmBobjMs = 1e300;
     for (int r = 0; r < kRounds; ++r) {
         readMs = std::min(readMs, readOnce());
         bobjMs = std::min(bobjMs, loadOnce(true));
+        warmBobjMs = std::min(warmBobjMs, warmLoadOnce());
     }
     double jsonMs = bestOf(5, [&] { return loadOnce(false); });
     // The same read repeated on its own, with every cache warm from the
@@ -134,6 +151,8 @@ int main(int argc, char** argv) {
     std::printf("baseline: plain read of the .bobj bytes (FileUtils::getFileData)  %8.2f ms\n", readMs);
     std::printf(".bobj acceptOneFile (read included)                             %8.2f ms  = %5.2fx the plain read (goal <= 8x)\n",
                 bobjMs, bobjMs / readMs);
+    std::printf("  with the names already interned                               %8.2f ms  = %5.2fx the plain read\n",
+                warmBobjMs, warmBobjMs / readMs);
     std::printf("  the plain read repeated back to back                          %8.2f ms  (the load = %5.2fx it)\n",
                 warmReadMs, bobjMs / warmReadMs);
     std::printf("JSON acceptOneFile of the same library                          %8.2f ms  = %5.2fx the .bobj load (goal >= 10x)\n",
