@@ -22,6 +22,7 @@
 #include "host/loading/ScriptLoader.h"
 #include "movieclip/effects/EffectsBindings.h"
 #include "movieclip/playback/PlaybackBindings.h"
+#include "movieclip/MovieClipBindings.h"
 #include "net/http/CommunicationManagerBindings.h"
 #include "net/logger/ClientLoggerBindings.h"
 #include "widgets/layout/LayoutBindings.h"
@@ -45,6 +46,7 @@ void registerBindings(lua_State* L) {
     tavrin::registerEffectsBindings(L);
     tavrin::registerControlsBindings(L);
     tavrin::registerInitStaticIntBindings(L);
+    tavrin::registerMovieClipBindings(L);
     registerFrameworkClassBindings(L);
     tavrin::registerLayoutBindings(L);
     tavrin::registerScrollerBindings(L);
