@@ -19,6 +19,7 @@
 #include "events/look/NodeLookBindings.h"
 #include "host/actions/TimedActionBindings.h"
 #include "host/loading/ScriptLoader.h"
+#include "movieclip/MovieClipBindings.h"
 #include "movieclip/effects/EffectsBindings.h"
 #include "movieclip/playback/PlaybackBindings.h"
 #include "net/http/CommunicationManagerBindings.h"
@@ -39,6 +40,7 @@ void registerBindings(lua_State* L) {
     tavrin::registerPlaybackBindings(L);
     tavrin::registerEffectsBindings(L);
     tavrin::registerInitStaticIntBindings(L);
+    tavrin::registerMovieClipBindings(L);
     registerFrameworkClassBindings(L);
     registerCommunicationManagerBindings(L);
     registerClientLoggerBindings(L);

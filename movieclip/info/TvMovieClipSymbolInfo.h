@@ -3,12 +3,17 @@
 
 #include <vector>
 
+#include "engine/script/ScriptType.h"
+
 #include "movieclip/info/TvMovieClipLayerInfo.h"
 
 namespace tavrin {
 
 class TvMovieClipSymbolInfo : public TvBaseInfo {
 public:
+    // Scripts get a symbol as an opaque value.
+    CORVEL_SCRIPT_CLASS("TvMovieClipSymbolInfo");
+
     TvMovieClipSymbolInfo() = default;
     ~TvMovieClipSymbolInfo() override;
 

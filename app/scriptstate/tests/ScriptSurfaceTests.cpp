@@ -173,6 +173,8 @@ TEST_F(ScriptSurfaceTest, FrameworkClassesHaveTheirScriptBaseClass) {
         {"TvTouchEvent", "TvEvent"},
         {"TvTouchDelegate", "Layer"},
         {"TvMutiTouchDelegate", "Layer"},
+        {"LoadInfoLib", ""}, {"TvMovieClipInfoLib", ""}, {"TvTexturePixelFormatRule", ""}, {"TvTextureInfoLib", ""},
+        {"TvMovieClipFactory", ""}, {"TvTextureCacheInfo", "Object"}, {"TvAsyncSpriteLoader", "Node"},
         {"CommunicationManager", ""},
         {"PostCommunicationTask", "CommunicationTask"},
         {"CmdLinePars", ""},
@@ -245,6 +247,25 @@ TEST_F(ScriptSurfaceTest, OperationsAndFieldsScriptsCall) {
          "getFreeWorkerID instance addTask addJsonTask addJsonTaskWithTimeout addFileTask getFinishedTaskID "
          "getFinishedTaskStatus getTaskCURLErrorMessage getJsonTaskResponse removeFinishedTask uploadFile",
          "", ""},
+        {"TvMovieClipFactory",
+         "getBitmapDisplayByName getBimapDisplayByName getBitmapByName getBitmapByNameForScale9Sprite "
+         "getParticleByName checkExistByName",
+         "texturePriority", ""},
+        {"TvMovieClipInfoLib",
+         "instance getOneSymbolInfo isSymbolInfoExist loadOneAnimXmlFile clearInfo setIsUseBinary setStokenOffset "
+         "getStokenOffset loadJsonsmallConfig getKeyBySmallKey",
+         "animFileUrlPreStr animFileExtensionStr", ""},
+        {"TvTextureInfoLib",
+         "instance acceptOneFileDict acceptOneFileDictAutoChoseParse getTextureListNameByFrameName haveFrame "
+         "clearInfo",
+         "textureFileUrlPreStr textureFileExtensionStr", ""},
+        {"TvTexturePixelFormatRule",
+         "instance acceptOneFileJSON getTexturePixelFormatRuleByTextureName setTextureQualitySetting "
+         "getTextureQualitySetting getIsUseHDResource setTextureRealPath clearInfo",
+         "", ""},
+        {"LoadInfoLib", "loadInfoLib clearInfoLib", "", ""},
+        {"TvTextureCacheInfo", "instance setTexturePriority removeTexturesByPriority", "", ""},
+        {"TvAsyncSpriteLoader", "instance getBitmapByName pauseLoader resumeLoader", "", ""},
         {"TvFileUtils",
          "getActualFullPathFromRelativePath createDirectoryIfNotExits fileExists removeDirectory copyFile",
          "", ""},
