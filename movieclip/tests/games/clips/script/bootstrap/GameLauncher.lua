@@ -1,0 +1,55 @@
+-- Movie clips played by the runner: "walker" (10 frames at 30 a second;
+-- a "body" bitmap, a tweened bitmap, a particle element and a nested
+-- "spinner") with script callbacks at frames, an end callback on a target
+-- that stops the clip on its second round, and a tap on the body bitmap
+-- (tap.txt). Prints "clip:" lines the test reads and exits with 7.
+require 'bootstrap.TvBridge'
+
+TvMovieClipInfoLib.animFileUrlPreStr = "asset/anim/"
+TvTextureInfoLib.textureFileUrlPreStr = "asset/sheets/"
+TvTextureInfoLib.textureFileExtensionStr = ".plist"
+LoadInfoLib:loadInfoLib("asset/anim/symbols.plist", "asset/textures.plist")
+
+local scene = Scene:create()
+local clip = TvMovieClipFactory:getMovieClipByName("walker", 2)
+scene:addChild(clip)
+scene:addChild(TvTouchDelegate:instance(), 1000)
+Director:getInstance():runWithScene(scene)
+
+local function say(text) print("clip:" .. text) end
+say("made " .. clip:getScriptClassName() .. " frames=" .. clip:getFrameLength() ..
+    " playing=" .. tostring(clip:isPlaying()))
+say("nested " .. tostring(clip:getChildMovieClipByLongTagStr("spin") ~= nil) ..
+    " button " .. tostring(clip:getChildButtonByLongTagStr("spin")))
+
+-- Target 1000: the function is called with the clip alone.
+clip:setLuaCallbackAtFrame(3, 1000, registerTvLuaFunction(function(c)
+    say("frame3 " .. c:getScriptClassName() .. " at " .. c:getCurrentFrameIndex())
+end))
+clip:setLuaCallbackAtFrame(5, 1000, registerTvLuaFunction(function(c) say("frame5 never") end))
+clip:setLuaCallbackAtFrame(5, 1000, nil)  -- a nil function only removes
+clip:setLuaCallbackAtFrame(10, 1000, registerTvLuaFunction(function(c) say("frame10 never") end))
+
+local owner = { name = "owner", rounds = 0 }
+function owner:onEnd(c)
+    self.rounds = self.rounds + 1
+    say("end " .. self.name .. " round " .. self.rounds)
+    if self.rounds == 2 then c:gotoAndStop(0) end
+end
+clip:setLuaEndCallback(registerTvLuaFunctionTarget(owner), registerTvLuaFunction(owner.onEnd))
+
+local body = clip:getChildByTagStr("body")
+clip:getEventDispatcher():addEventListenerScript(InitStaticInt:getEventTypeFromStr("TOUCH_EVENT_CLICK"), 0,
+    function(event)
+        say("click simple=" .. tostring(event:getSimpleSpriteTarget() == clip) ..
+            " origin=" .. (event:getPOriginTarget() == body and "body" or tostring(event:getPOriginTarget())))
+    end, 0)
+
+local frames = 0
+Director:getInstance():getScheduler():scheduleScriptFunc(function()
+    frames = frames + 1
+    if frames == 80 then
+        say("stopped playing=" .. tostring(clip:isPlaying()) .. " at " .. clip:getCurrentFrameIndex())
+        os.exit(7)
+    end
+end, 0, false)
