@@ -98,8 +98,10 @@ void TvSimpleSprite::applyStretch(TvMovieClipElement* element) const {
 void TvSimpleSprite::placeElement(SymbolInstanceInfo& record, int z) {
     engine::Node* node = record.getElement()->getNode();
     if (!node) return;
-    if (node->getParent() == this) reorderChild(node, z);
-    else {
+    if (node->getParent() == this) {
+        // Most frames keep an element's place: no re-sort then.
+        if (node->getZOrder() != z) reorderChild(node, z);
+    } else {
         if (node->getParent()) node->removeFromParentAndCleanup(false);
         addChild(node, z);
     }

@@ -13,10 +13,12 @@
 #include "engine/renderer/tests/GLTestSupport.h"
 #include "engine/scheduler/Scheduler.h"
 #include "engine/textures/Image.h"
+#include "engine/sprites/Scale9Sprite.h"
+#include "engine/textures/SpriteFrameCache.h"
 #include "movieclip/effects/TvDissolveSprite.h"
 #include "movieclip/effects/TvParticleSystem.h"
 #include "movieclip/effects/TvShatterSprite.h"
-#include "movieclip/elements/TvMovieClipElement.h"
+#include "movieclip/elements/TvMovieClipBitmapElements.h"
 #include "movieclip/info/TvMovieClipInfo.h"
 #include "movieclip/playback/TvMovieClip.h"
 #include "movieclip/playback/TvSymbolLookup.h"
@@ -177,6 +179,61 @@ TEST_F(ClipDrawing, NestedClipShowsItsOwnFrame) {
     draw(root.get());
     EXPECT_PIXEL(64, 34, kRed, 0);
     EXPECT_PIXEL(64, 4, kClear, 0);
+}
+
+TEST_F(ClipDrawing, ScaleNineElementSitsAtTheOriginAndTheSpritesStretchResizesIt) {
+    TvMovieClipElement::createScale9Func = [this](const std::string& frame) {
+        RefPtr<SpriteFrame> f(SpriteFrame::create(frames[frame].get(), Rect(0, 0, 8, 8)));
+        return Scale9Sprite::createWithSpriteFrame(f.get());
+    };
+    auto* panel = new TvMovieClipScale9BitmapElementInfo();
+    panel->symbolNameId = idOfName(symbolNameDictionary(), "red");
+    panel->sourceName = "red";
+    panel->position = Point(50, 50);  // ignored: scale-9 bitmaps sit at the origin
+    panel->size = Size(20, 10);
+    panel->insetRect = Rect(2, 2, 4, 4);
+    const std::string inner = uniqueName("panel");
+    addSymbolForName(inner, symbol(1, {layer(1, {key(0, -1, {panel})})}));
+    auto* holder = new TvMovieClipSymbolElementInfo(kElementSimpleSprite);
+    holder->symbolNameId = idOfName(symbolNameDictionary(), inner);
+    holder->position = Point(10, 10);
+    holder->size = Size(30, 20);
+    TvMovieClip* clip = clipOf(symbol(1, {layer(1, {key(0, -1, {holder})})}));
+    auto* sprite = static_cast<TvSimpleSprite*>(clip->getChildren()[0]);
+    auto* nine = static_cast<Scale9Sprite*>(sprite->getScale9Node());
+    ASSERT_NE(nine, nullptr);
+    EXPECT_EQ(nine->getCapInsets(), Rect(2, 2, 4, 4));
+    EXPECT_EQ(nine->getPosition(), Point(0, 0));
+    EXPECT_EQ(nine->getAnchorPoint(), Point(0, 0));
+    // The holding element sizes it to its own exported size.
+    EXPECT_EQ(nine->getContentSize(), Size(30, 20));
+    draw(root.get());
+    EXPECT_EQ(litBounds(), Rect(10, 10, 30, 20));
+    sprite->setStretchX(2);
+    EXPECT_EQ(nine->getContentSize(), Size(40, 10));
+    EXPECT_EQ(nine->getPosition(), Point(0, 0));
+    draw(root.get());
+    EXPECT_EQ(litBounds(), Rect(10, 10, 40, 10));
+}
+
+TEST_F(ClipDrawing, BitmapTakesItsFrameAgainAfterTheSheetIsReloaded) {
+    RefPtr<SpriteFrame> first(SpriteFrame::create(frames["red"].get(), Rect(0, 0, 8, 8)));
+    SpriteFrameCache::getInstance()->addSpriteFrame(first.get(), uniqueName("frame"));
+    TvMovieClipElement::createBitmapFunc = [](const std::string& frame) {
+        return Sprite::createWithSpriteFrame(SpriteFrameCache::getInstance()->getSpriteFrameByName(frame));
+    };
+    auto* info = bitmap(uniqueName("frame"), 0, 0);
+    RefPtr<TvMovieClipElement> element(TvMovieClipElement::createElementByInfo(info));
+    auto* bitmapElement = static_cast<TvMovieClipBitmapElement*>(element.get());
+    RefPtr<SpriteFrame> reloaded(SpriteFrame::create(frames["white"].get(), Rect(0, 0, 8, 8)));
+    SpriteFrameCache::getInstance()->addSpriteFrame(reloaded.get(), uniqueName("frame"));
+    bitmapElement->reCreateSelf();
+    draw(bitmapElement->getNode());
+    EXPECT_PIXEL(4, 4, kWhite, 0);
+    EXPECT_EQ(bitmapElement->getSprite()->getAnchorPoint(), Point(0, 0));
+    SpriteFrameCache::getInstance()->removeSpriteFrameByName(uniqueName("frame"));
+    element = nullptr;
+    delete info;
 }
 
 // Red rising left to right: texel x has red 32 x + 16 (of 255), for x = 0 .. 7.
