@@ -109,6 +109,7 @@ void defineSymbols() {
 struct Result {
     double driverMs = 0, frameMs = 0;
     double driverAllocs = 0, frameAllocs = 0;
+    unsigned drawCalls = 0, vertices = 0;
 };
 
 Director* director() { return Director::getInstance(); }
@@ -153,6 +154,9 @@ Result measure(double seconds, Update update) {
     r.frameMs /= count;
     r.driverAllocs /= count;
     r.frameAllocs /= count;
+    RenderContext* rc = static_cast<GLViewHeadless*>(director()->getOpenGLView())->getRenderContext();
+    r.drawCalls = rc->getLastFrameDrawCalls();
+    r.vertices = rc->getFrameVertices();
     return r;
 }
 
@@ -275,13 +279,14 @@ int main(int argc, char** argv) {
         const Result direct = runDirect(n, seconds);
         const Result sprites = runSprites(n, seconds);
         std::printf("N=%5d clips: driver %.3f ms (%.2f us a clip), frame %.2f ms, allocations a frame: driver %.1f,"
-                    " frame %.1f\n",
+                    " frame %.1f; %u draw calls\n",
                     n, clips.driverMs, clips.driverMs * 1000 / n, clips.frameMs, clips.driverAllocs,
-                    clips.frameAllocs);
+                    clips.frameAllocs, clips.drawCalls);
         std::printf("        direct property loop %.3f ms -> driver / direct %.2fx\n", direct.driverMs,
                     clips.driverMs / direct.driverMs);
-        std::printf("        %d plain moving sprites: frame %.2f ms -> clip frame / sprite frame %.2fx (goal <= 2x)\n",
-                    n * 3, sprites.frameMs, clips.frameMs / sprites.frameMs);
+        std::printf("        %d plain moving sprites: frame %.2f ms (%u draw calls) -> clip frame / sprite frame"
+                    " %.2fx (goal <= 2x)\n",
+                    n * 3, sprites.frameMs, sprites.drawCalls, clips.frameMs / sprites.frameMs);
         std::fflush(stdout);
     }
     return 0;
