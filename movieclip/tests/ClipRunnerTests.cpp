@@ -112,6 +112,9 @@ TEST(ClipGame, ScriptCallbacksAndATapOnABitmapElement) {
     const std::vector<std::string> expected = {
         "made TvMovieClip frames=10 playing=true",
         "nested true button nil",
+        "new init=true frames=3",
+        "still TvSimpleSprite idx=4/-1 id=77 lib=walker parent=true",
+        "effects dissolve=true shatter=true tracker=true no sprite=nil",
         "click simple=true origin=body",
         "frame3 TvMovieClip at 3",
         "end owner round 1",

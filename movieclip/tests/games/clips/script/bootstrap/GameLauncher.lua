@@ -22,6 +22,28 @@ say("made " .. clip:getScriptClassName() .. " frames=" .. clip:getFrameLength() 
 say("nested " .. tostring(clip:getChildMovieClipByLongTagStr("spin") ~= nil) ..
     " button " .. tostring(clip:getChildButtonByLongTagStr("spin")))
 
+-- A script-owned clip, a still sprite of the same symbol, the effects.
+local own = TvMovieClip:new("spinner")
+say("new init=" .. tostring(own:init()) .. " frames=" .. own:getFrameLength())
+own:delete()
+local still = TvMovieClipFactory:getSimpleSpriteByName("walker")
+still:setIdx(4)
+local idx = still:getIdx()
+still:reset()
+still:setObjectID(77)
+say("still " .. still:getScriptClassName() .. " idx=" .. idx .. "/" .. still:getIdx() .. " id=" .. still:getObjectID() ..
+    " lib=" .. still:getSymbolLibNameStr() ..
+    " parent=" .. tostring(still:getChildSimpleSpriteByLongTagStr("spin"):getSimpleSpriteParent() == still))
+local frame = SpriteFrameCache:getInstance():getSpriteFrameByName("red.png")
+local dissolve = TvDissolveSprite:createWithSpriteFrame(frame)
+dissolve:setDissolve(0.5)
+local shatter = TvShatterSprite:create(still:getChildSpriteByLongTagStr("body"), 2, 0.1)
+shatter:boom()
+local particles = TvParticleSystem:create(clip)
+say("effects dissolve=" .. tostring(dissolve ~= nil) .. " shatter=" .. tostring(shatter ~= nil) ..
+    " tracker=" .. tostring(particles:getTrackerNode() == clip) ..
+    " no sprite=" .. tostring(TvShatterSprite:create(nil, 1, 1)))
+
 -- Target 1000: the function is called with the clip alone.
 clip:setLuaCallbackAtFrame(3, 1000, registerTvLuaFunction(function(c)
     say("frame3 " .. c:getScriptClassName() .. " at " .. c:getCurrentFrameIndex())
