@@ -123,6 +123,7 @@ TEST(ClipGame, ScriptCallbacksAndATapOnABitmapElement) {
         "stopped playing=false at 0",
     };
     EXPECT_EQ(clipLines(run.output), expected) << run.output;
+    EXPECT_NE(run.output.find("drop:at 1 on stage false"), std::string::npos) << run.output;
 }
 
 }  // namespace

@@ -60,6 +60,17 @@ function owner:onEnd(c)
 end
 clip:setLuaEndCallback(registerTvLuaFunctionTarget(owner), registerTvLuaFunction(owner.onEnd))
 
+-- A callback that takes its own clip off the stage (its last holder).
+local doomed = TvMovieClipFactory:getMovieClipByName("walker")
+doomed:setPosition(0, 300)  -- away from the tap
+scene:addChild(doomed)
+doomed:setLuaCallbackAtFrame(1, 1000, registerTvLuaFunction(function(c)
+    c:removeFromParentAndCleanup(true)
+    print("drop:at " .. c:getCurrentFrameIndex() .. " on stage " .. tostring(c:getParent() ~= nil))
+end))
+doomed = nil
+collectgarbage()
+
 local body = clip:getChildByTagStr("body")
 clip:getEventDispatcher():addEventListenerScript(InitStaticInt:getEventTypeFromStr("TOUCH_EVENT_CLICK"), 0,
     function(event)
