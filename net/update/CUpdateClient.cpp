@@ -53,17 +53,20 @@ void CUpdateClient::post(const std::string& text, int code, const Callback& to) 
     scheduler->performFunctionInMainThread([target, text, code] { target(text, code); });
 }
 
+// On the rendering thread.
 void CUpdateClient::refuse(int code, const std::string& message, const Callback& to, const Finished& done) {
-    post(reportText(percent, bytesPerSecond, message), code, to);
-    if (done) scheduler->performFunctionInMainThread(done);
+    engine::Scheduler* s = engine::Director::getInstance()->getScheduler();
+    const std::string text = reportText(percent, bytesPerSecond, message);
+    if (to) s->performFunctionInMainThread([to, text, code] { to(text, code); });
+    if (done) s->performFunctionInMainThread(done);
 }
 
 bool CUpdateClient::update(const std::string& jsonText, Callback cb, Finished done) {
-    scheduler = engine::Director::getInstance()->getScheduler();
     if (running) {
         refuse(DOWNLOAD_PARAM_ERROR, "update in progress", cb, done);
         return false;
     }
+    scheduler = engine::Director::getInstance()->getScheduler();
     // The previous update thread has posted its last report and is ending.
     if (thread.joinable()) thread.join();
     callback = std::move(cb);

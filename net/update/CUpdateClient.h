@@ -58,8 +58,9 @@ private:
     int intervalTime = 0;
     // 0 = not given; kept for later updates of the process.
     int fileSize = 0, threadCount = 0, segmentSize = 0, dispatcherRetryTimes = 0, downloaderRetryTimes = 0;
-    int percent = 0;
-    int bytesPerSecond = 0;
+    // Written by the update thread, read by a refused request's report.
+    std::atomic<int> percent{0};
+    std::atomic<int> bytesPerSecond{0};
     int errorCode = 0;
     std::string errMsg;
     Callback callback;
