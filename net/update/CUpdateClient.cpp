@@ -9,6 +9,7 @@
 #include <chrono>
 #include <ctime>
 #include <memory>
+#include <thread>
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -43,9 +44,7 @@ CUpdateClient* CUpdateClient::getInstance() {
     return instance;
 }
 
-CUpdateClient::~CUpdateClient() {
-    if (thread.joinable()) thread.join();
-}
+CUpdateClient::~CUpdateClient() = default;
 
 void CUpdateClient::post(const std::string& text, int code, const Callback& to) {
     if (!scheduler || !to) return;
@@ -67,8 +66,6 @@ bool CUpdateClient::update(const std::string& jsonText, Callback cb, Finished do
         return false;
     }
     scheduler = engine::Director::getInstance()->getScheduler();
-    // The previous update thread has posted its last report and is ending.
-    if (thread.joinable()) thread.join();
     callback = std::move(cb);
     finished = std::move(done);
     errorCode = 0;
@@ -94,7 +91,8 @@ bool CUpdateClient::update(const std::string& jsonText, Callback cb, Finished do
     percent = 0;
     bytesPerSecond = 0;
     running = true;
-    thread = std::thread([this] { run(); });
+    // Detached: after clearing `running` it touches only its own copies.
+    std::thread([this] { run(); }).detach();
     return true;
 }
 

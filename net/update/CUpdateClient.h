@@ -20,7 +20,6 @@
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "engine/base/Ref.h"
 
@@ -68,5 +67,4 @@ private:
 
     std::atomic<bool> running{false};
     engine::Scheduler* scheduler = nullptr;
-    std::thread thread;
 };
