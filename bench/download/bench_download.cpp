@@ -6,11 +6,14 @@
 //   3. nginx limit_rate 10m (per request): CStableDownload, curl, aria2c.
 // Usage: bench_download [megabytes=200] [runs=3] [all|uncapped|capped|slow]
 
+#include <curl/curl.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -82,6 +85,48 @@ double aria2c(const std::string& url, long long expected) {
     return ok && fileSize(workDir + "/out.bin") == expected ? s : -1;
 }
 
+// The floor for 16 KiB ranges: 16 threads, one reused handle each, taking
+// the next range from a counter and pwrite-ing it; no checks, no side file.
+size_t toFile(char* data, size_t size, size_t count, void* at) {
+    auto* a = static_cast<std::pair<int, long long>*>(at);
+    const ssize_t n = pwrite(a->first, data, size * count, a->second);
+    if (n > 0) a->second += n;
+    return n == static_cast<ssize_t>(size * count) ? size * count : 0;
+}
+
+double bareLoop(const std::string& url, long long expected) {
+    clearOutput();
+    const std::string out = workDir + "/out.bin";
+    auto t = Clock::now();
+    const int fd = open(out.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    std::atomic<long long> next{0};
+    std::atomic<bool> failed{false};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 16; ++i) {
+        threads.emplace_back([&] {
+            CURL* c = curl_easy_init();
+            for (;;) {
+                const long long begin = next.fetch_add(16384);
+                if (begin >= expected) break;
+                const long long end = std::min(begin + 16383, expected - 1);
+                std::pair<int, long long> at{fd, begin};
+                const std::string range = std::to_string(begin) + "-" + std::to_string(end);
+                curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+                curl_easy_setopt(c, CURLOPT_RANGE, range.c_str());
+                curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+                curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, toFile);
+                curl_easy_setopt(c, CURLOPT_WRITEDATA, &at);
+                if (curl_easy_perform(c) != CURLE_OK) failed = true;
+            }
+            curl_easy_cleanup(c);
+        });
+    }
+    for (std::thread& th : threads) th.join();
+    close(fd);
+    const double s = secondsSince(t);
+    return !failed && fileSize(out) == expected ? s : -1;
+}
+
 double median(double (*tool)(const std::string&, long long), const std::string& url, long long expected, int runs) {
     std::vector<double> v;
     for (int i = 0; i < runs; ++i) {
@@ -148,6 +193,7 @@ int main(int argc, char** argv) {
     const double curlPlain = median(curl, plain, size, runs);
     row("curl (one stream)", curlPlain, 0, "");
     row("aria2c -x16 -s16", median(aria2c, plain, size, runs), curlPlain, "curl");
+    row("bare 16-thread 16 KiB range loop", median(bareLoop, plain, size, runs), curlPlain, "curl");
     row("CStableDownload (16 x 16 KiB)", median(ours, plain, size, runs), curlPlain, "curl");
 
     }
