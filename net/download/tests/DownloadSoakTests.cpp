@@ -110,14 +110,20 @@ protected:
             Helper h({"download", url, dir + "timing.bin"});
             ASSERT_EQ(h.wait(), 0);
         }
-        const int fullMs = std::max<int>(
-            20, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count()));
+        // The window of kill moments follows how long runs take under the
+        // machine's load: it shrinks when a run ended before its kill.
+        double windowMs = std::max<double>(
+            20, static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count()));
         int killed = 0;
         for (int i = 0; i < 40; ++i) {
-            std::uniform_int_distribution<int> moment(0, fullMs);
+            std::uniform_int_distribution<int> moment(0, static_cast<int>(windowMs));
             Helper h({"download", url, out});
             std::this_thread::sleep_for(std::chrono::milliseconds(moment(rng)));
-            if (h.killNow() == -SIGKILL) ++killed;
+            if (h.killNow() == -SIGKILL) {
+                ++killed;
+            } else {
+                windowMs = std::max(10.0, windowMs * 0.7);
+            }
         }
         EXPECT_GT(killed, 10);
         Helper last({"download", url, out});
