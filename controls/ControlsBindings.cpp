@@ -3,6 +3,7 @@
 #include "controls/input/TextInputBindings.h"
 #include "controls/number/NumberTextBindings.h"
 #include "controls/richtext/RichTextBindings.h"
+#include "controls/transition/TransitionBindings.h"
 
 namespace tavrin {
 
@@ -10,6 +11,7 @@ void registerControlsBindings(lua_State* L) {
     registerNumberTextBindings(L);
     registerRichTextBindings(L);
     registerTextInputBindings(L);
+    registerTransitionBindings(L);
 }
 
 }  // namespace tavrin

@@ -93,4 +93,42 @@ TEST_F(ControlsScripts, RichTextTakesAttributesAsATable) {
               "3|Gold |255|0|128|12.50|unbroken|1|33");
 }
 
+TEST_F(ControlsScripts, ScriptHelpersAndCallbacksOfATransition) {
+    ASSERT_EQ(eval(R"(
+        calls = {}
+        local function note(text) return function() calls[#calls + 1] = text end end
+        stage = TvTransitionNode:create(CCRectMake(0, 0, 480, 320))
+        stage:retain()
+        local helper = TvTransitionLuaHelper:create(0.1, 0.2)
+        helper:setTransInLuaCall(0, note('in starts'))
+        helper:setTransOutLuaCall(note('out starts'), 0)   -- the other order is taken too
+        helper:setLuaAfterOutCallback(0, note('helper out done'))
+        stage:setDefaultHelper(helper, helper)
+        stage:setLuaAfterInCallback(0, note('in done'))
+        stage:setLuaAfterOutCallback(0, note('out done'))
+        stage:addChild(TvBaseNode:create(), false)         -- at once, no script call
+        second = TvBaseNode:create()
+        stage:addChild(second, 3, false)
+        return table.concat(calls, ',')
+    )"),
+              "out starts");  // the script helper waits for the out-transition
+
+    for (int i = 0; i < 20; ++i) engine::Director::getInstance()->stepFrame(1.0f / 60);
+    EXPECT_EQ(eval("return table.concat(calls, ',') .. '|' .. tostring(stage:getCurrentChild() == second) .. '|' .. "
+                   "second:getZOrder()"),
+              "out starts,in starts,out done,helper out done,in done|true|3");
+    // A container destroyed mid-swap finishes it without calling scripts.
+    EXPECT_EQ(eval(R"(
+        calls = {}
+        stage:addChild(TvBaseNode:create(), false)
+        stage:release()
+        stage = nil
+        return #calls
+    )"),
+              "1");
+    engine::AutoreleasePool::current().clear();
+    for (int i = 0; i < 20; ++i) engine::Director::getInstance()->stepFrame(1.0f / 60);
+    EXPECT_EQ(eval("return table.concat(calls, ',')"), "out starts");
+}
+
 }  // namespace

@@ -197,6 +197,11 @@ TEST_F(ScriptSurfaceTest, FrameworkClassesHaveTheirScriptBaseClass) {
         {"TvSubtitleNode", "TvRichTextNode"},
         {"TvEditBox", "TvBaseNode"},
         {"TvInputTextNode", "TextField"},
+        {"TvTransitionBaseHelper", "Node"},
+        {"TvTransitionLuaHelper", "TvTransitionBaseHelper"},
+        {"TvTransitionFadeHelper", "TvTransitionBaseHelper"},
+        {"TvTransitionSlideHelper", "TvTransitionBaseHelper"},
+        {"TvTransitionNode", "TvBaseNode"},
     };
     for (const ClassBase& c : classes) {
         EXPECT_EQ(eval(std::string("return surfaceBaseProblem('") + c.name + "', '" + c.base + "')"), "")
@@ -343,6 +348,15 @@ TEST_F(ScriptSurfaceTest, OperationsAndFieldsScriptsCall) {
          "setReturnType dispatchEvent getEventDispatcher",
          "", ""},
         {"TvInputTextNode", "node setIsInputEnable getIsInputEnable setStringToLabel getStringFromLabel", "", ""},
+        {"TvTransitionNode",
+         "create setDefaultHelper initWithRect addChild removeChild setRemoveCleanupType stopAllTransition "
+         "setLuaAfterInCallback setLuaAfterOutCallback",
+         "", ""},
+        {"TvTransitionBaseHelper", "create setView setLuaAfterInCallback setLuaAfterOutCallback setWaitTransOut", "",
+         ""},
+        {"TvTransitionFadeHelper", "create addElement setLastElement setView", "", ""},
+        {"TvTransitionLuaHelper", "create setTransInLuaCall setTransOutLuaCall setWaitTransOut", "", ""},
+        {"TvTransitionSlideHelper", "create setView", "", ""},
     };
     // A live object for the classes whose fields are read through one.
     const std::map<std::string, std::string> liveObjects = {
