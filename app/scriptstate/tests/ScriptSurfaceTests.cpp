@@ -186,6 +186,12 @@ TEST_F(ScriptSurfaceTest, FrameworkClassesHaveTheirScriptBaseClass) {
         {"TvInputBox", "Object"},
         {"TvToNSDictionary", "Object"},
         {"TvMPAgent", ""},
+        {"TvSimpleSprite", "TvBaseNode"},
+        {"TvMovieClip", "TvSimpleSprite"},
+        {"TvMovieClipFactory", ""},
+        {"TvDissolveSprite", "Sprite"},
+        {"TvShatterSprite", "Sprite"},
+        {"TvParticleSystem", "ParticleSystemQuad"},
         {"TvBaseNumberTextNode", "LabelBMFont"},
         {"TvNumberTextNode", "TvBaseNumberTextNode"},
         {"TvDrawTexture", ""},
@@ -202,6 +208,12 @@ TEST_F(ScriptSurfaceTest, FrameworkClassesHaveTheirScriptBaseClass) {
         {"TvTransitionFadeHelper", "TvTransitionBaseHelper"},
         {"TvTransitionSlideHelper", "TvTransitionBaseHelper"},
         {"TvTransitionNode", "TvBaseNode"},
+        {"TvLayoutBase", "TvBaseNode"}, {"TvLayoutWithDelayInit", "TvLayoutBase"}, {"TvScroller", "TvBaseNode"},
+        {"TvScrollerWithDelayInit", "TvLayoutWithDelayInit"}, {"TvHorSingleRowScroller", "TvScrollerWithDelayInit"},
+        {"TvVerSingleColScroller", "TvScrollerWithDelayInit"}, {"TvHorPageScroller", "TvScrollerWithDelayInit"},
+        {"TvVerPageScroller", "TvScrollerWithDelayInit"},
+        {"TvViewPort", "TvBaseNode"}, {"TvViewPortWithTween", "TvViewPort"},
+        {"TvStackView", "Object"},
     };
     for (const ClassBase& c : classes) {
         EXPECT_EQ(eval(std::string("return surfaceBaseProblem('") + c.name + "', '" + c.base + "')"), "")
@@ -318,6 +330,22 @@ TEST_F(ScriptSurfaceTest, OperationsAndFieldsScriptsCall) {
          "getInstance initWithWindow initWithView show hide setIsShowBackgroundImage setIsDimBackground setBgColor", "",
          ""},
         {"TvToNSDictionary", "create setObject", "", ""},
+        {"TvSimpleSprite",
+         "node getChildByTagStr getChildByLongTagStr getChildSpriteByLongTagStr getChildSimpleSpriteByLongTagStr "
+         "getChildMovieClipByLongTagStr getChildButtonByLongTagStr getChildTextByLongTagStr "
+         "getChildNumerTextByLongTagStr getChildInputTextByLongTagStr addChildByTagStr removeChildByTagStr "
+         "setTagStr getSymbolLibNameStr getSimpleSpriteParent updateToFrame resetToFrame setStretchX setStretchY "
+         "getIdx setIdx reset setObjectID getObjectID setIsUseDepth",
+         "", ""},
+        {"TvMovieClip",
+         "node init play stop gotoAndPlay gotoAndStop getCurrentFrameIndex getFrameLength resetToFrame "
+         "getSelfInstanceFrameRate setSelfInstanceFrameRate setLuaCallbackAtFrame setLuaEndCallback new",
+         "", ""},
+        {"TvDissolveSprite", "create createWithTexture createWithSpriteFrame setDissolve", "", ""},
+        {"TvShatterSprite", "create boom boomBack restore", "", ""},
+        {"TvParticleSystem", "create setTrackerNode getTrackerNode", "", ""},
+        {"TvMovieClipFactory", "getMovieClipByName getSimpleSpriteByName getButtonByName getTableViewCellByName", "",
+         ""},
         {"TvMPAgent",
          "sharedAPIWithToken start stop setSendDeviceModel registerSuperProperties registerSuperPropertiesOnce "
          "identifyUser track setUserProperties setUserProperty incrementUserProperties incrementUserPropertyWithKey "
@@ -357,6 +385,56 @@ TEST_F(ScriptSurfaceTest, OperationsAndFieldsScriptsCall) {
         {"TvTransitionFadeHelper", "create addElement setLastElement setView", "", ""},
         {"TvTransitionLuaHelper", "create setTransInLuaCall setTransOutLuaCall setWaitTransOut", "", ""},
         {"TvTransitionSlideHelper", "create setView", "", ""},
+        {"TvLayoutBase",
+         "node create init insertElementArr insertElement removeElement getElementCount getElementAtIndex "
+         "getFinalOffsetX setFinalOffsetX getFinalOffsetY setFinalOffsetY callNextPosition refresh renderPosition "
+         "getIsAutoOffsetAnchorPoint setIsAutoOffsetAnchorPoint getRenderStartIndex getRenderEndIndex "
+         "makeNodeRemoveFromStage getElementRect setPositionForElement calNextPositionForExtendsV "
+         "calNextPositionForExtendsH checkElementInLayout forceCallNextPosition getIsPosDirty setIsPosDirty "
+         "getIsElementWithFixedSize setIsElementWithFixedSize",
+         "", ""},
+        {"TvLayoutWithDelayInit",
+         "node create init removeElement removeElementByIndex removeAllExistElement getElementMaxCount "
+         "setElementMaxCount getActualElement getIgnoreActualElmentSize setIgnoreActualElmentSize getFixedWidth "
+         "setFixedWidth getFixedHeight setFixedHeight setDefaultElementWidth getDefaultElementWidth "
+         "setDefaultElementHeight getDefaultElementHeight insertElement",
+         "", ""},
+        {"TvScrollerWithDelayInit",
+         "create init setVisibleRect refresh changeElementVisibleStatus setIsScrollerTouchEnable setScrollDistance "
+         "getScrollDistance setLuaRequestElementCallback setLuaElementInVisibleNotifyCallback checkAndRequestElements "
+         "setToScrollIndex makeElementVisibleAtIndex setIsMustStopAtFxiedIndex getScrollIndex "
+         "checkArriveBoundAndLockScrollDistance getScrollDistanceNearestAndCanPassBoundCheck resetNeedVisibleStatus "
+         "setPBgNodeForTouchHit getPBgNodeForTouchHit getBuffElementSize setBuffElementSize getAllowMaxMoveSpeed "
+         "setAllowMaxMoveSpeed getIsAllowIgnoreScrollCheckWhenDrag setIsAllowIgnoreScrollCheckWhenDrag "
+         "getBasicFavFactor setBasicFavFactor getLeastDistanceForStartMove setLeastDistanceForStartMove "
+         "getIsUseTouchMoveAsDown setIsUseTouchMoveAsDown getOffsetX setOffsetX getOffsetY setOffsetY "
+         "getAllowMinDirectionTanTouchMove setAllowMinDirectionTanTouchMove getAllowMaxDirectionTanTouchMove "
+         "setAllowMaxDirectionTanTouchMove getIsEnableDirectionCheck setIsEnableDirectionCheck getRenderStartIndex "
+         "getRenderEndIndex insertElement removeElementByIndex",
+         "maxSpeedDefault dampingDefault defaultReturnDuration fixedTimeInnerFactor "
+         "defaultLeastStartSpeedForSprintMove defaultFavFactorForFixedIndexMove defaultSprintDuration "
+         "defaultLeastDistanceForTriggerTouchMove defaultDirectionTanTouchMove",
+         ""},
+        {"TvHorSingleRowScroller", "create setVisibleRect setLuaRequestElementCallback", "", ""},
+        {"TvVerSingleColScroller", "create setVisibleRect", "", ""},
+        {"TvHorPageScroller", "create setVisibleRect getScrollIndex", "", ""},
+        {"TvVerPageScroller", "create setVisibleRect getScrollIndex", "", ""},
+        {"TvScroller",
+         "node addItem addItems removeItem exchangeItems refreshPositions refreshItems move moveWithAction touchMove "
+         "touchUp setInertia getInertia setContainerPosition getContainerPosition update",
+         "", ""},
+        {"TvViewPort",
+         "create setViewRect getViewRect setTouchMoveEnable setChildScale getChildScale centerPoint shakeView "
+         "setMaxAndMinScale setValidPositionCall setScaleLuaCallBack cancelScaleLuaCallBack getCurrentCenterPoint",
+         "", ""},
+        {"TvViewPortWithTween",
+         "create movePointToCenter movePointInSight zoomTo zoomAndMoveTo zoomAtPoint stopAllViewActions "
+         "setCanNotMoveAndZoom checkIsMinScale checkIsHadTouch setTouchMoveEnable",
+         "ActionTime", ""},
+        {"TvStackView",
+         "node create addElement removeElement setViews getViews setCurrentShowIndex setCurrentShowView "
+         "getCurrentShowIndex refreshContainer",
+         "", ""},
     };
     // A live object for the classes whose fields are read through one.
     const std::map<std::string, std::string> liveObjects = {
