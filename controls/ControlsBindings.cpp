@@ -1,5 +1,6 @@
 #include "controls/ControlsBindings.h"
 
+#include "controls/button/ButtonBindings.h"
 #include "controls/input/TextInputBindings.h"
 #include "controls/number/NumberTextBindings.h"
 #include "controls/richtext/RichTextBindings.h"
@@ -12,6 +13,7 @@ void registerControlsBindings(lua_State* L) {
     registerRichTextBindings(L);
     registerTextInputBindings(L);
     registerTransitionBindings(L);
+    registerButtonBindings(L);
 }
 
 }  // namespace tavrin

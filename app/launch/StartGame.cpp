@@ -4,6 +4,7 @@
 
 #include "app/launch/AppDelegate.h"
 #include "app/launch/RuntimeEntryPoints.h"
+#include "controls/ControlsElementMakers.h"
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
 #include "engine/files/FileUtils.h"
@@ -33,6 +34,8 @@ AppDelegate* startGame(const StartOptions& options) {
     // What the platform gives the running game.
     installShellPlatformAction();
     installRuntimeEntryPoints();
+    // Movie clips make text nodes and buttons through these.
+    tavrin::installControlsElementMakers();
     if (!options.glView->installTextEntryDialog()) installShellTextEntryDialog();
     if (engine::RenderContext* context = options.glView->getRenderContext())
         engine::Director::getInstance()->setRenderContext(context);

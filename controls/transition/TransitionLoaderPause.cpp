@@ -1,5 +1,7 @@
 #include "controls/transition/TransitionLoaderPause.h"
 
+#include "movieclip/loader/TvAsyncSpriteLoader.h"
+
 namespace tavrin {
 
 namespace {
@@ -11,13 +13,13 @@ int TransitionLoaderPause::activeHolds() { return g_holds; }
 void TransitionLoaderPause::hold() {
     if (m_bHeld) return;
     m_bHeld = true;
-    ++g_holds;
+    if (g_holds++ == 0) TvAsyncSpriteLoader::instance()->pauseLoader();
 }
 
 void TransitionLoaderPause::release() {
     if (!m_bHeld) return;
     m_bHeld = false;
-    --g_holds;
+    if (--g_holds == 0) TvAsyncSpriteLoader::instance()->resumeLoader();
 }
 
 }  // namespace tavrin

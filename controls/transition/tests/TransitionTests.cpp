@@ -15,7 +15,9 @@
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
 #include "engine/nodes/Scene.h"
+#include "engine/sprites/Sprite.h"
 #include "events/node/TvBaseNode.h"
+#include "movieclip/loader/TvAsyncSpriteLoader.h"
 
 using namespace tavrin;
 using engine::Node;
@@ -221,12 +223,36 @@ TEST_F(Transitions, LoaderHoldsNestAcrossContainersAndEndWithThem) {
     EXPECT_EQ(TransitionLoaderPause::activeHolds(), 2);
     other->stopAllTransition();  // gives back its own hold only
     EXPECT_EQ(TransitionLoaderPause::activeHolds(), 1);
+    EXPECT_TRUE(TvAsyncSpriteLoader::instance()->isLoaderPaused());
     // A container destroyed mid-swap finishes it and lets go.
     scene->removeChild(stage, true);
     stage = nullptr;
     engine::AutoreleasePool::current().clear();
     EXPECT_EQ(TransitionLoaderPause::activeHolds(), 0);
+    EXPECT_FALSE(TvAsyncSpriteLoader::instance()->isLoaderPaused());
     frames(40);
+}
+
+TEST_F(Transitions, ASheetQueuedMidSwapStartsLoadingAfterIt) {
+    TvAsyncSpriteLoader* loader = TvAsyncSpriteLoader::instance();
+    RefPtr<Node> a(page()), b(page());
+    stage->addChild(a.get(), false);
+    stage->addChild(b.get(), false);
+    EXPECT_TRUE(loader->isLoaderPaused());
+    RefPtr<engine::Sprite> waiting(loader->getTempSpriteByName("queued-mid-swap.plist", "frame.png"));
+    loader->startLoader();
+    loader->loadNextPlistFile();  // asked directly: still nothing starts
+    for (int f = 0; f < 20; ++f) {
+        frames(1);
+        EXPECT_EQ(loader->currentSheet(), "") << f;
+    }
+    frames(15);  // the swap is over
+    EXPECT_FALSE(loader->isLoaderPaused());
+    EXPECT_EQ(stage->getCurrentChild(), b.get());
+    frames(1);
+    const bool started = loader->currentSheet() == "queued-mid-swap.plist" || loader->queuedSheets().empty();
+    EXPECT_TRUE(started) << loader->currentSheet();
+    loader->unloadBitmap(waiting.get());
 }
 
 TEST_F(Transitions, FadeDelaysRepeatWithTheSeed) {
