@@ -12,6 +12,9 @@
 #include "controls/button/TvBaseButton.h"
 #include "controls/button/TvButtonLuaHelper.h"
 #include "controls/button/TvButtonMultiPartHelper.h"
+#include "controls/input/TvInputTextNode.h"
+#include "controls/number/TvNumberTextNode.h"
+#include "engine/renderer/tests/GLTestSupport.h"
 #include "engine/touch/TouchDispatcher.h"
 #include "events/dispatch/TvBaseEventDispatcher.h"
 #include "events/touch/TvTouchDelegate.h"
@@ -39,6 +42,7 @@ public:
 class Buttons : public PlaybackTest {
 protected:
     void SetUp() override {
+        engine::testing_gl::glContext();  // the number font's page
         PlaybackTest::SetUp();
         scene->addChild(TvTouchDelegate::instance(), 1000);
         installControlsElementMakers();
@@ -267,6 +271,20 @@ TEST_F(Buttons, MovieClipsMakeButtonsAndTextNodes) {
     label->alignmentType = 33;
     label->instanceNameId = instanceId("title");
     b.with(label);
+    auto* score = element<TvMovieClipNumberTextElementInfo>(kElementNumberText, "score");
+    score->fontFile = std::string(CORVEL_BINARY_DIR) + "/test-fixtures/controls/asset/fnt/VuzeVid64.fnt";
+    score->fontSize = 32;
+    score->fontScale = 64;
+    score->text = "12.5";
+    score->instanceNameId = instanceId("score");
+    b.with(score);
+    auto* name = element<TvMovieClipInputTextElementInfo>(kElementInputText, "name");
+    name->fontName = "DejaVu Sans";
+    name->fontSize = 14;
+    name->size = engine::Size(100, 20);
+    name->text = "your name";
+    name->instanceNameId = instanceId("name");
+    b.with(name);
     b.add(uniqueName("panel"));
     TvMovieClip* panel = TvMovieClip::node(uniqueName("panel"));
     ASSERT_TRUE(panel);
@@ -278,6 +296,16 @@ TEST_F(Buttons, MovieClipsMakeButtonsAndTextNodes) {
     ASSERT_TRUE(title);
     EXPECT_EQ(panel->getChildButtonByLongTagStr("title"), nullptr);
     EXPECT_FALSE(title->getIsTouchEnable());
+    auto* number = dynamic_cast<TvNumberTextNode*>(panel->getChildNumerTextByLongTagStr("score"));
+    ASSERT_TRUE(number);
+    EXPECT_EQ(number->getString(), "12.50");
+    EXPECT_FLOAT_EQ(number->getScaleFactor(), 0.5f);
+    EXPECT_FLOAT_EQ(number->getScale(), 1);  // reset after the element's update
+    auto* input = dynamic_cast<TvInputTextNode*>(panel->getChildInputTextByLongTagStr("name"));
+    ASSERT_TRUE(input);
+    EXPECT_EQ(input->getPlaceHolder(), "your name");
+    EXPECT_TRUE(input->getIsInputEnable());
+    EXPECT_EQ(panel->getChildInputTextByLongTagStr("score"), nullptr);
     TvMovieClip* byName = TvMovieClipFactory::getButtonByName(inner);
     ASSERT_TRUE(dynamic_cast<TvBaseButton*>(byName));
 }
