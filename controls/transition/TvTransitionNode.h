@@ -44,7 +44,7 @@ public:
     virtual void addChild(engine::Node* node, int zOrder, int tag, bool reverse);
     // Finishes running transitions, then removes the node; it is forgotten
     // where it was the current or the incoming child.
-    void removeChild(engine::Node* node, bool cleanup) override;
+    void removeChild(engine::Node* node, bool cleanup = true) override;
     using TvBaseNode::removeChild;
 
     void setRemoveCleanupType(bool cleanup) { m_bRemoveCleanup = cleanup; }
