@@ -257,4 +257,18 @@ TEST_F(ButtonScripts, AScriptHelperGetsEveryStatus) {
               "swapped2 nil");
 }
 
+TEST_F(ButtonScripts, AButtonRemovedByItsOwnStatusCallOutlivesTheCall) {
+    ASSERT_EQ(eval(R"(
+        local helper = TvButtonLuaHelper:create()
+        helper:setButtonStatusCall(function(s) if s == 2 then button:removeFromParent() end end, 0)
+        button:setButtonHelper(helper)
+        return 'ok'
+    )"),
+              "ok");
+    touch("down", 105, 105);  // the press removes (and frees) it: no use after
+    touch("up", 105, 105);
+    engine::Director::getInstance()->stepFrame(1.0f / 60);
+    EXPECT_EQ(scene->getChildrenCount(), 1u);  // the touch router only
+}
+
 }  // namespace
