@@ -5,6 +5,7 @@
 #include "app/launch/AppDelegate.h"
 #include "app/launch/RuntimeEntryPoints.h"
 #include "app/scriptstate/AppModule.h"
+#include "controls/ControlsElementMakers.h"
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
 #include "engine/files/FileUtils.h"
@@ -36,6 +37,8 @@ AppDelegate* startGame(const StartOptions& options) {
     installShellPlatformAction();
     installRuntimeEntryPoints();
     setDownloadFileHandler(&update::downloadFileForScript);
+    // Movie clips make text nodes and buttons through these.
+    tavrin::installControlsElementMakers();
     if (!options.glView->installTextEntryDialog()) installShellTextEntryDialog();
     if (engine::RenderContext* context = options.glView->getRenderContext())
         engine::Director::getInstance()->setRenderContext(context);

@@ -205,6 +205,14 @@ TEST_F(ScriptSurfaceTest, FrameworkClassesHaveTheirScriptBaseClass) {
         {"TvSubtitleNode", "TvRichTextNode"},
         {"TvEditBox", "TvBaseNode"},
         {"TvInputTextNode", "TextField"},
+        {"TvTransitionBaseHelper", "Node"},
+        {"TvTransitionLuaHelper", "TvTransitionBaseHelper"},
+        {"TvTransitionFadeHelper", "TvTransitionBaseHelper"},
+        {"TvTransitionSlideHelper", "TvTransitionBaseHelper"},
+        {"TvTransitionNode", "TvBaseNode"},
+        {"TvBaseButton", "TvMovieClip"},
+        {"TvButtonBaseHelper", "Object"},
+        {"TvButtonLuaHelper", "TvButtonBaseHelper"},
         {"TvLayoutBase", "TvBaseNode"}, {"TvLayoutWithDelayInit", "TvLayoutBase"}, {"TvScroller", "TvBaseNode"},
         {"TvScrollerWithDelayInit", "TvLayoutWithDelayInit"}, {"TvHorSingleRowScroller", "TvScrollerWithDelayInit"},
         {"TvVerSingleColScroller", "TvScrollerWithDelayInit"}, {"TvHorPageScroller", "TvScrollerWithDelayInit"},
@@ -392,6 +400,23 @@ TEST_F(ScriptSurfaceTest, OperationsAndFieldsScriptsCall) {
          "setReturnType dispatchEvent getEventDispatcher",
          "", ""},
         {"TvInputTextNode", "node setIsInputEnable getIsInputEnable setStringToLabel getStringFromLabel", "", ""},
+        {"TvTransitionNode",
+         "create setDefaultHelper initWithRect addChild removeChild setRemoveCleanupType stopAllTransition "
+         "setLuaAfterInCallback setLuaAfterOutCallback",
+         "", ""},
+        {"TvTransitionBaseHelper", "create setView setLuaAfterInCallback setLuaAfterOutCallback setWaitTransOut", "",
+         ""},
+        {"TvTransitionFadeHelper", "create addElement setLastElement setView", "", ""},
+        {"TvTransitionLuaHelper", "create setTransInLuaCall setTransOutLuaCall setWaitTransOut", "", ""},
+        {"TvTransitionSlideHelper", "create setView", "", ""},
+        {"TvBaseButton",
+         "node create init setIsAutoColorMaskEnable touchUpCallback touchDownCallback touchMoveInCallback "
+         "touchMoveOutCallback getIsButtonEnable setIsButtonEnable enableTouchCallbacks disableTouchCallbacks "
+         "getButtonStatus setButtonStatus getIsSelected setIsSelected getIsButtonDisable setIsButtonDisable "
+         "setButtonHelper cancelHoldTouchLuaCallBack setHoldTouchLuaCallBack disableAllTouch enableTouchAnyway "
+         "new new_local .call play stop",
+         "buttonIntName buttonStrName defaultAutoColorMaskEnable", "defaultAutoColorMaskEnable"},
+        {"TvButtonLuaHelper", "create setButtonStatusCall", "", ""},
         {"TvLayoutBase",
          "node create init insertElementArr insertElement removeElement getElementCount getElementAtIndex "
          "getFinalOffsetX setFinalOffsetX getFinalOffsetY setFinalOffsetY callNextPosition refresh renderPosition "
@@ -447,6 +472,7 @@ TEST_F(ScriptSurfaceTest, OperationsAndFieldsScriptsCall) {
     const std::map<std::string, std::string> liveObjects = {
         {"TvEvent", "TvEvent:gerTvEvent(10006)"},
         {"TvTouchEvent", "TvTouchEvent:new(10006, nil, nil)"},
+        {"TvBaseButton", "TvBaseButton:new('no such symbol')"},
         {"AppInformation", "AppInformation:getInstance()"},
         {"TvBaseNode", "TvBaseNode:create()"},
         {"TvAcceleration", "TvAcceleration:create()"},
