@@ -82,6 +82,11 @@ void feedReplay(const std::vector<ReplayEvent>& events, AppDelegate& app, engine
                 // In a window the player types; headless, the replay does.
                 if (headless) headless->queueTextEntryAnswer(e.text);
                 break;
+            case ReplayEvent::Kind::Type:
+                // Keys of the soft keyboard reach the field attached to it.
+                engine::IMEDispatcher::getInstance()->dispatchInsertText(e.text.c_str(), e.text.size());
+                break;
+            case ReplayEvent::Kind::Backspace: engine::IMEDispatcher::getInstance()->dispatchDeleteBackward(); break;
         }
     }
 }
@@ -158,7 +163,10 @@ bool openView(const RunnerOptions& options, const fs::path& root, RunView& out) 
     }
     // Its text-entry dialog is answered by `text` lines of the replay.
     out.headless = engine::GLViewHeadless::create(options.width, options.height);
-    if (out.headless) return true;
+    if (out.headless) {
+        out.headless->setSoftKeyboardHeight(options.keyboardHeight);
+        return true;
+    }
     std::fprintf(stderr, "corvel: no headless GL context (EGL on Mesa) could be created\n");
     return false;
 }

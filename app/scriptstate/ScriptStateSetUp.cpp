@@ -15,12 +15,19 @@
 #include "app/scriptstate/ScriptPrint.h"
 #include "engine/script/bindings/EngineBindings.h"
 #include "engine/script/modules/ScriptModules.h"
+#include "controls/ControlsBindings.h"
 #include "events/EventBindings.h"
 #include "events/look/NodeLookBindings.h"
 #include "host/actions/TimedActionBindings.h"
 #include "host/loading/ScriptLoader.h"
+#include "movieclip/effects/EffectsBindings.h"
+#include "movieclip/playback/PlaybackBindings.h"
 #include "net/http/CommunicationManagerBindings.h"
 #include "net/logger/ClientLoggerBindings.h"
+#include "widgets/layout/LayoutBindings.h"
+#include "widgets/nav/NavBindings.h"
+#include "widgets/scroller/ScrollerBindings.h"
+#include "widgets/viewport/ViewPortBindings.h"
 
 namespace corvel {
 
@@ -34,8 +41,15 @@ void registerBindings(lua_State* L) {
     // Derive from the engine's interval action: after it.
     tavrin::registerTimedActionBindings(L);
     tavrin::registerEventBindings(L);
+    tavrin::registerPlaybackBindings(L);
+    tavrin::registerEffectsBindings(L);
+    tavrin::registerControlsBindings(L);
     tavrin::registerInitStaticIntBindings(L);
     registerFrameworkClassBindings(L);
+    tavrin::registerLayoutBindings(L);
+    tavrin::registerScrollerBindings(L);
+    tavrin::registerViewPortBindings(L);
+    tavrin::registerNavBindings(L);
     registerCommunicationManagerBindings(L);
     registerClientLoggerBindings(L);
     registerGlobalFunctions(L);

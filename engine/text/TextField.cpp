@@ -12,8 +12,13 @@ TextField* TextField::create(const std::string& placeholder, const std::string& 
 
 TextField* TextField::create(const std::string& placeholder, const Size& box, TextHAlignment a,
                              const std::string& font, float size) {
+    return create(placeholder, box, a, TextVAlignment::TOP, font, size);
+}
+
+TextField* TextField::create(const std::string& placeholder, const Size& box, TextHAlignment h, TextVAlignment v,
+                             const std::string& font, float size) {
     auto* t = new TextField();
-    if (!t->initWithPlaceHolder(placeholder, box, a, font, size)) {
+    if (!t->initWithPlaceHolder(placeholder, box, h, v, font, size)) {
         t->release();
         return nullptr;
     }
@@ -31,8 +36,13 @@ TextField::~TextField() {
 
 bool TextField::initWithPlaceHolder(const std::string& placeholder, const Size& box, TextHAlignment a,
                                     const std::string& font, float size) {
+    return initWithPlaceHolder(placeholder, box, a, TextVAlignment::TOP, font, size);
+}
+
+bool TextField::initWithPlaceHolder(const std::string& placeholder, const Size& box, TextHAlignment h,
+                                    TextVAlignment v, const std::string& font, float size) {
     m_placeholder = placeholder;
-    if (!initWithString(placeholder, font, size, box, a, TextVAlignment::TOP)) return false;
+    if (!initWithString(placeholder, font, size, box, h, v)) return false;
     IMEDispatcher::getInstance()->addDelegate(this);
     showCurrent();
     return true;

@@ -28,11 +28,16 @@ public:
     static TextField* create(const std::string& placeholder, const std::string& fontName, float fontSize);
     static TextField* create(const std::string& placeholder, const Size& dimensions, TextHAlignment alignment,
                              const std::string& fontName, float fontSize);
+    // The text block placed in the box's height by `vAlignment`.
+    static TextField* create(const std::string& placeholder, const Size& dimensions, TextHAlignment hAlignment,
+                             TextVAlignment vAlignment, const std::string& fontName, float fontSize);
     ~TextField() override;
     CORVEL_SCRIPT_OBJECT("TextField", LabelTTF);
 
     bool initWithPlaceHolder(const std::string& placeholder, const Size& dimensions, TextHAlignment alignment,
                              const std::string& fontName, float fontSize);
+    bool initWithPlaceHolder(const std::string& placeholder, const Size& dimensions, TextHAlignment hAlignment,
+                             TextVAlignment vAlignment, const std::string& fontName, float fontSize);
 
     // Shows the keyboard and takes its text (false when refused).
     virtual bool attachWithIME();

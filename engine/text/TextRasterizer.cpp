@@ -10,6 +10,7 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -35,27 +36,73 @@ FT_Face faceFor(const std::string& file) {
     return face;
 }
 
+// The faces one text is drawn with: its own, and for characters that
+// face lacks, the installed faces that have them (found once per text and
+// character, fontconfig's answers being cached by the resolver).
+class FaceSet {
+public:
+    FaceSet(FT_Face primary, const std::string& fontName, FT_UInt pixelSize)
+        : m_primary(primary), m_fontName(fontName), m_pixelSize(pixelSize) {}
+    FT_Face primary() const { return m_primary; }
+
+    FT_Face forChar(uint32_t c) {
+        if (c < 0x80 || FT_Get_Char_Index(m_primary, c) != 0) return m_primary;
+        auto it = m_chosen.find(c);
+        if (it != m_chosen.end()) return it->second;
+        FT_Face face = m_primary;
+        for (FT_Face extra : m_extra) {
+            if (FT_Get_Char_Index(extra, c) != 0) {
+                face = extra;
+                break;
+            }
+        }
+        if (face == m_primary) {
+            std::string file = resolveFallbackFontFile(m_fontName, c);
+            FT_Face found = file.empty() ? nullptr : faceFor(file);
+            if (found && found != m_primary && FT_Get_Char_Index(found, c) != 0 &&
+                FT_Set_Pixel_Sizes(found, 0, m_pixelSize) == 0) {
+                m_extra.push_back(found);
+                face = found;
+            }
+        }
+        m_chosen[c] = face;
+        return face;
+    }
+
+private:
+    FT_Face m_primary;
+    std::string m_fontName;
+    FT_UInt m_pixelSize;
+    std::vector<FT_Face> m_extra;
+    std::unordered_map<uint32_t, FT_Face> m_chosen;
+};
+
 struct Layout {
     std::vector<std::vector<uint32_t>> lines;
     std::vector<float> widths;
     float maxWidth = 0, lineHeight = 0, ascender = 0;
 };
 
-float advanceOf(FT_Face face, uint32_t c) {
+float advanceOf(FaceSet& faces, uint32_t c) {
+    FT_Face face = faces.forChar(c);
     if (FT_Load_Char(face, c, FT_LOAD_DEFAULT) != 0) return 0;
     return face->glyph->advance.x / 64.0f;
 }
 
-float kerningOf(FT_Face face, uint32_t a, uint32_t b) {
-    if (!a || !FT_HAS_KERNING(face)) return 0;
+// Kerning applies between two characters of the same face only.
+float kerningOf(FaceSet& faces, uint32_t a, uint32_t b) {
+    if (!a) return 0;
+    FT_Face face = faces.forChar(a);
+    if (face != faces.forChar(b) || !FT_HAS_KERNING(face)) return 0;
     FT_Vector k;
     if (FT_Get_Kerning(face, FT_Get_Char_Index(face, a), FT_Get_Char_Index(face, b), FT_KERNING_DEFAULT, &k) != 0)
         return 0;
     return k.x / 64.0f;
 }
 
-Layout layout(FT_Face face, const std::string& text, float wrapWidth) {
+Layout layout(FaceSet& faces, const std::string& text, float wrapWidth) {
     Layout out;
+    FT_Face face = faces.primary();
     out.lineHeight = std::ceil(face->size->metrics.height / 64.0f);
     out.ascender = std::ceil(face->size->metrics.ascender / 64.0f);
     std::vector<uint32_t> cps = utf8ToCodePoints(text);
@@ -83,21 +130,21 @@ Layout layout(FT_Face face, const std::string& text, float wrapWidth) {
         if (c == ' ') {
             if (!out.lines.back().empty()) {
                 out.lines.back().push_back(c);
-                pen += advanceOf(face, c);
+                pen += advanceOf(faces, c);
             }
             ++i;
             continue;
         }
         size_t j = i;
         float wordW = 0;
-        while (j < cps.size() && cps[j] != ' ' && cps[j] != '\n') wordW += advanceOf(face, cps[j++]);
+        while (j < cps.size() && cps[j] != ' ' && cps[j] != '\n') wordW += advanceOf(faces, cps[j++]);
         if (pen + wordW > wrapWidth && !out.lines.back().empty()) {
             while (!out.lines.back().empty() && out.lines.back().back() == ' ') out.lines.back().pop_back();
             out.lines.emplace_back();
             pen = 0;
         }
         for (size_t k = i; k < j; ++k) {
-            float a = advanceOf(face, cps[k]);
+            float a = advanceOf(faces, cps[k]);
             if (pen + a > wrapWidth && !out.lines.back().empty()) {
                 out.lines.emplace_back();
                 pen = 0;
@@ -111,7 +158,7 @@ Layout layout(FT_Face face, const std::string& text, float wrapWidth) {
         float x = 0;
         uint32_t prev = 0;
         for (uint32_t c : line) {
-            x += kerningOf(face, prev, c) + advanceOf(face, c);
+            x += kerningOf(faces, prev, c) + advanceOf(faces, c);
             prev = c;
         }
         out.widths.push_back(x);
@@ -153,10 +200,11 @@ bool renderText(const std::string& text, const TextStyle& style, RenderedText& o
     std::lock_guard<std::mutex> lock(g_ftMutex);
     FT_Face face = faceFor(file);
     if (!face) return false;
-    float size = std::clamp(style.fontSize, 1.0f, 1024.0f);
-    if (FT_Set_Pixel_Sizes(face, 0, (FT_UInt)std::lround(size)) != 0) return false;
+    const FT_UInt pixelSize = (FT_UInt)std::lround(std::clamp(style.fontSize, 1.0f, 1024.0f));
+    if (FT_Set_Pixel_Sizes(face, 0, pixelSize) != 0) return false;
+    FaceSet faces(face, style.fontName, pixelSize);
     const int pad = style.stroke ? (int)std::ceil(std::max(0.f, style.strokeSize)) : 0;
-    Layout lay = layout(face, text, style.box.width > 0 ? style.box.width - 2 * pad : 0);
+    Layout lay = layout(faces, text, style.box.width > 0 ? style.box.width - 2 * pad : 0);
     const float textH = lay.lineHeight * lay.lines.size();
     int W = style.box.width > 0 ? (int)std::ceil(style.box.width) : (int)std::ceil(lay.maxWidth) + 2 * pad;
     int H = style.box.height > 0 ? (int)std::ceil(style.box.height) : (int)std::ceil(textH) + 2 * pad;
@@ -175,12 +223,14 @@ bool renderText(const std::string& text, const TextStyle& style, RenderedText& o
         int baseline = (int)std::lround(top + li * lay.lineHeight + lay.ascender);
         uint32_t prev = 0;
         for (uint32_t c : lay.lines[li]) {
-            x += kerningOf(face, prev, c);
+            x += kerningOf(faces, prev, c);
             prev = c;
-            if (FT_Load_Char(face, c, FT_LOAD_RENDER) != 0) continue;
-            const FT_Bitmap& bm = face->glyph->bitmap;
-            int ox = (int)std::lround(x) + face->glyph->bitmap_left;
-            int oy = baseline - face->glyph->bitmap_top;
+            FT_Face glyphFace = faces.forChar(c);
+            if (FT_Load_Char(glyphFace, c, FT_LOAD_RENDER) != 0) continue;
+            const FT_GlyphSlot glyph = glyphFace->glyph;
+            const FT_Bitmap& bm = glyph->bitmap;
+            int ox = (int)std::lround(x) + glyph->bitmap_left;
+            int oy = baseline - glyph->bitmap_top;
             for (unsigned r = 0; r < bm.rows; ++r) {
                 int yy = oy + (int)r;
                 if (yy < 0 || yy >= H) continue;
@@ -192,7 +242,7 @@ bool renderText(const std::string& text, const TextStyle& style, RenderedText& o
                     m = std::max(m, a);
                 }
             }
-            x += face->glyph->advance.x / 64.0f;
+            x += glyph->advance.x / 64.0f;
         }
     }
     std::vector<uint8_t> strokeMask;
@@ -221,9 +271,10 @@ Size measureText(const std::string& text, const std::string& fontName, float fon
     if (file.empty()) return Size();
     std::lock_guard<std::mutex> lock(g_ftMutex);
     FT_Face face = faceFor(file);
-    if (!face || FT_Set_Pixel_Sizes(face, 0, (FT_UInt)std::lround(std::clamp(fontSize, 1.0f, 1024.0f))) != 0)
-        return Size();
-    Layout lay = layout(face, text, 0);
+    const FT_UInt pixelSize = (FT_UInt)std::lround(std::clamp(fontSize, 1.0f, 1024.0f));
+    if (!face || FT_Set_Pixel_Sizes(face, 0, pixelSize) != 0) return Size();
+    FaceSet faces(face, fontName, pixelSize);
+    Layout lay = layout(faces, text, 0);
     return Size(lay.maxWidth, lay.lineHeight * lay.lines.size());
 }
 

@@ -95,6 +95,20 @@ bool readFile(const std::string& path, std::string* content) {
     return true;
 }
 
+// Reads the "PORT n" line a server prints on its standard output.
+bool readPortLine(int fd, int* port, std::string* line) {
+    auto deadline = Clock::now() + std::chrono::seconds(15);
+    while (line->find('\n') == std::string::npos && line->size() < 128) {
+        int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+        pollfd p{fd, POLLIN, 0};
+        if (left <= 0 || poll(&p, 1, left) <= 0) break;
+        char c;
+        if (read(fd, &c, 1) != 1) break;
+        *line += c;
+    }
+    return std::sscanf(line->c_str(), "PORT %d", port) == 1 && *port > 0;
+}
+
 }  // namespace
 
 int unusedLoopbackPort() {
@@ -174,18 +188,8 @@ bool PythonTestServer::start(const std::vector<std::string>& args, std::string* 
         if (error) *error = "can not start " + argv[0];
         return false;
     }
-    // Read "PORT n\n".
     std::string line;
-    auto deadline = Clock::now() + std::chrono::seconds(15);
-    while (line.find('\n') == std::string::npos && line.size() < 128) {
-        int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
-        pollfd p{stdout_, POLLIN, 0};
-        if (left <= 0 || poll(&p, 1, left) <= 0) break;
-        char c;
-        if (read(stdout_, &c, 1) != 1) break;
-        line += c;
-    }
-    if (std::sscanf(line.c_str(), "PORT %d", &port_) != 1 || port_ <= 0) {
+    if (!readPortLine(stdout_, &port_, &line)) {
         if (error) *error = "test server did not report its port: [" + line + "]";
         stop();
         return false;
@@ -288,6 +292,50 @@ void NginxTestServer::stop() {
 
 std::string NginxTestServer::url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+bool FaultTestServer::start(const Options& options, std::string* error) {
+    stop();
+    options_ = options;
+    std::vector<std::string> argv = {CORVEL_FAULT_SERVER, "--file", options.file};
+    if (options.bytesPerSecond > 0) argv.insert(argv.end(), {"--rate", std::to_string(options.bytesPerSecond)});
+    if (!options.fault.empty()) {
+        argv.insert(argv.end(), {"--fault", options.fault, "--every", std::to_string(options.every), "--drop-after",
+                                 std::to_string(options.dropAfter), "--stall-ms", std::to_string(options.stallMs)});
+    }
+    if (!options.log.empty()) argv.insert(argv.end(), {"--log", options.log});
+    if (!process_.start(argv, &stdout_)) {
+        if (error) *error = "can not start " + argv[0];
+        return false;
+    }
+    std::string line;
+    if (!readPortLine(stdout_, &port_, &line)) {
+        if (error) *error = "fault server did not report its port: [" + line + "]";
+        stop();
+        return false;
+    }
+    return true;
+}
+
+void FaultTestServer::stop() {
+    process_.stop();
+    if (stdout_ >= 0) close(stdout_);
+    stdout_ = -1;
+    port_ = 0;
+}
+
+std::string FaultTestServer::url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+std::vector<std::string> FaultTestServer::loggedRanges() const {
+    std::vector<std::string> lines;
+    std::string text;
+    if (options_.log.empty() || !readFile(options_.log, &text)) return lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
 }
 
 int httpGet(const std::string& url, std::string* body) { return transfer(url, nullptr, body); }

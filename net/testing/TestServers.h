@@ -80,6 +80,35 @@ private:
     int port_ = 0;
 };
 
+// The C++ fault server (FaultServer.cpp beside this file): one file at every
+// path, with ranges, keep-alive, a per-connection rate cap and a fault in
+// every k-th request (kinds listed in FaultServer.cpp).
+class FaultTestServer {
+public:
+    struct Options {
+        std::string file;
+        long long bytesPerSecond = 0;  // per connection; 0 = uncapped
+        std::string fault;             // empty = none
+        int every = 0;
+        long long dropAfter = 1000;
+        int stallMs = 3000;
+        std::string log;  // ranges asked for, one a line ("-" without a range)
+    };
+    ~FaultTestServer() { stop(); }
+    bool start(const Options& options, std::string* error = nullptr);
+    void stop();
+    int port() const { return port_; }
+    std::string url(const std::string& path = "/file") const;
+    // The log's lines so far.
+    std::vector<std::string> loggedRanges() const;
+
+private:
+    ChildProcess process_;
+    Options options_;
+    int stdout_ = -1;
+    int port_ = 0;
+};
+
 // Small blocking libcurl helpers for assertions (not the code under test).
 // Returns the HTTP status, or -1 when the transfer failed.
 int httpGet(const std::string& url, std::string* body);

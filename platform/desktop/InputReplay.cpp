@@ -26,16 +26,18 @@ bool InputReplay::parse(const std::string& text, std::string& error) {
             error = "line " + std::to_string(lineNo) + ": expected 'FRAME EVENT ...'";
             return false;
         }
-        if (kind == "text") {
-            e.kind = ReplayEvent::Kind::Text;
-            // Everything after "text" and one separating space, as typed.
-            size_t at = line.find("text", start);
-            std::string rest = line.substr(at + 4);
+        if (kind == "text" || kind == "type") {
+            e.kind = kind == "text" ? ReplayEvent::Kind::Text : ReplayEvent::Kind::Type;
+            // Everything after the word and one separating space, as typed.
+            size_t at = line.find(kind, start);
+            std::string rest = line.substr(at + kind.size());
             if (!rest.empty() && rest.back() == '\r') rest.pop_back();
             if (!rest.empty() && (rest[0] == ' ' || rest[0] == '\t')) rest.erase(0, 1);
             e.text = rest;
-        } else if (kind == "background" || kind == "foreground") {
-            e.kind = kind == "background" ? ReplayEvent::Kind::Background : ReplayEvent::Kind::Foreground;
+        } else if (kind == "background" || kind == "foreground" || kind == "backspace") {
+            e.kind = kind == "background"   ? ReplayEvent::Kind::Background
+                     : kind == "foreground" ? ReplayEvent::Kind::Foreground
+                                            : ReplayEvent::Kind::Backspace;
             if (fields >> extra) {
                 error = "line " + std::to_string(lineNo) + ": '" + kind + "' takes no arguments";
                 return false;

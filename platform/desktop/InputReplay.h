@@ -3,12 +3,16 @@
 //   FRAME down|move|up|cancel ID X Y
 //   FRAME background|foreground
 //   FRAME text ANSWER...
+//   FRAME type TEXT...
+//   FRAME backspace
 // FRAME counts from 0; X and Y are frame pixels with the origin at the top
 // left, as a phone reports them. background and foreground send the app to
 // the background and back, as the phone's home button would. text is what
 // the player types into the next text-entry dialog (the rest of the line
-// after one space; it may be empty). Blank lines and lines starting with
-// '#' are skipped.
+// after one space; it may be empty). type is typed on the soft keyboard
+// into the text field attached to it (the rest of the line, as for text),
+// backspace deletes the character before its cursor. Blank lines and lines
+// starting with '#' are skipped.
 
 #include <map>
 #include <string>
@@ -17,12 +21,12 @@
 namespace corvel {
 
 struct ReplayEvent {
-    enum class Kind { Down, Move, Up, Cancel, Background, Foreground, Text };
+    enum class Kind { Down, Move, Up, Cancel, Background, Foreground, Text, Type, Backspace };
     long frame = 0;
     Kind kind = Kind::Down;
     int id = 0;
     float x = 0, y = 0;
-    std::string text;  // Text
+    std::string text;  // Text, Type
 };
 
 class InputReplay {

@@ -32,6 +32,7 @@ std::string runnerUsage() {
         "  --frames N         run N frames, then exit 0\n"
         "  --screenshot FILE  write a PNG of the last frame\n"
         "  --input FILE       replay touches: 'FRAME down|move|up|cancel ID X Y' per line\n"
+        "  --keyboard-height POINTS  height of the headless soft keyboard\n"
         "  --data DIR         writable directory\n"
         "  --shell FILE       JSON answers of the platform shell\n"
         "  --settings FILE    JSON build settings overriding the built-in ones\n"
@@ -103,7 +104,7 @@ bool setFlag(const std::string& option, RunnerOptions& o) {
 }
 
 bool takesValue(const std::string& option) {
-    if (option == "--size" || option == "--frames") return true;
+    if (option == "--size" || option == "--frames" || option == "--keyboard-height") return true;
     for (const PathOption& p : kPathOptions) {
         if (option == p.name) return true;
     }
@@ -121,6 +122,17 @@ bool setValue(const std::string& option, const std::string& value, RunnerOptions
     if (option == "--frames") {
         if (parseLong(value, o.frames) && o.frames >= 0) return true;
         error = "bad --frames '" + value + "'";
+        return false;
+    }
+    if (option == "--keyboard-height") {
+        char* end = nullptr;
+        errno = 0;
+        const double points = std::strtod(value.c_str(), &end);
+        if (!value.empty() && errno == 0 && *end == '\0' && points >= 0 && points <= 16384) {
+            o.keyboardHeight = static_cast<float>(points);
+            return true;
+        }
+        error = "bad --keyboard-height '" + value + "' (points, 0 to 16384)";
         return false;
     }
     for (const PathOption& p : kPathOptions) {

@@ -28,6 +28,7 @@ struct RunnerOptions {
     std::string settingsFile; // build settings override (JSON)
     bool strict = false;      // exit non-zero after an uncaught script error
     bool print = false;       // script print() goes to standard output
+    float keyboardHeight = 0; // headless soft keyboard height in points
 };
 
 struct SizePreset {

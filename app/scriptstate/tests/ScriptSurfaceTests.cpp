@@ -186,6 +186,29 @@ TEST_F(ScriptSurfaceTest, FrameworkClassesHaveTheirScriptBaseClass) {
         {"TvInputBox", "Object"},
         {"TvToNSDictionary", "Object"},
         {"TvMPAgent", ""},
+        {"TvSimpleSprite", "TvBaseNode"},
+        {"TvMovieClip", "TvSimpleSprite"},
+        {"TvMovieClipFactory", ""},
+        {"TvDissolveSprite", "Sprite"},
+        {"TvShatterSprite", "Sprite"},
+        {"TvParticleSystem", "ParticleSystemQuad"},
+        {"TvBaseNumberTextNode", "LabelBMFont"},
+        {"TvNumberTextNode", "TvBaseNumberTextNode"},
+        {"TvDrawTexture", ""},
+        {"TvTextNode", "LabelTTF"},
+        {"BaseRichNodeInfo", "Object"},
+        {"RichNodeTextInfo", "BaseRichNodeInfo"},
+        {"RichNodeImageInfo", "BaseRichNodeInfo"},
+        {"TvRichTextNode", "Node"},
+        {"TvSubtitleNode", "TvRichTextNode"},
+        {"TvEditBox", "TvBaseNode"},
+        {"TvInputTextNode", "TextField"},
+        {"TvLayoutBase", "TvBaseNode"}, {"TvLayoutWithDelayInit", "TvLayoutBase"}, {"TvScroller", "TvBaseNode"},
+        {"TvScrollerWithDelayInit", "TvLayoutWithDelayInit"}, {"TvHorSingleRowScroller", "TvScrollerWithDelayInit"},
+        {"TvVerSingleColScroller", "TvScrollerWithDelayInit"}, {"TvHorPageScroller", "TvScrollerWithDelayInit"},
+        {"TvVerPageScroller", "TvScrollerWithDelayInit"},
+        {"TvViewPort", "TvBaseNode"}, {"TvViewPortWithTween", "TvViewPort"},
+        {"TvStackView", "Object"},
     };
     for (const ClassBase& c : classes) {
         EXPECT_EQ(eval(std::string("return surfaceBaseProblem('") + c.name + "', '" + c.base + "')"), "")
@@ -302,11 +325,102 @@ TEST_F(ScriptSurfaceTest, OperationsAndFieldsScriptsCall) {
          "getInstance initWithWindow initWithView show hide setIsShowBackgroundImage setIsDimBackground setBgColor", "",
          ""},
         {"TvToNSDictionary", "create setObject", "", ""},
+        {"TvSimpleSprite",
+         "node getChildByTagStr getChildByLongTagStr getChildSpriteByLongTagStr getChildSimpleSpriteByLongTagStr "
+         "getChildMovieClipByLongTagStr getChildButtonByLongTagStr getChildTextByLongTagStr "
+         "getChildNumerTextByLongTagStr getChildInputTextByLongTagStr addChildByTagStr removeChildByTagStr "
+         "setTagStr getSymbolLibNameStr getSimpleSpriteParent updateToFrame resetToFrame setStretchX setStretchY "
+         "getIdx setIdx reset setObjectID getObjectID setIsUseDepth",
+         "", ""},
+        {"TvMovieClip",
+         "node init play stop gotoAndPlay gotoAndStop getCurrentFrameIndex getFrameLength resetToFrame "
+         "getSelfInstanceFrameRate setSelfInstanceFrameRate setLuaCallbackAtFrame setLuaEndCallback new",
+         "", ""},
+        {"TvDissolveSprite", "create createWithTexture createWithSpriteFrame setDissolve", "", ""},
+        {"TvShatterSprite", "create boom boomBack restore", "", ""},
+        {"TvParticleSystem", "create setTrackerNode getTrackerNode", "", ""},
+        {"TvMovieClipFactory", "getMovieClipByName getSimpleSpriteByName getButtonByName getTableViewCellByName", "",
+         ""},
         {"TvMPAgent",
          "sharedAPIWithToken start stop setSendDeviceModel registerSuperProperties registerSuperPropertiesOnce "
          "identifyUser track setUserProperties setUserProperty incrementUserProperties incrementUserPropertyWithKey "
          "append deleteUser deleteCurrentUser flush flushEvents flushPeople",
          "isInited", ""},
+        {"TvBaseNumberTextNode",
+         "node getTheNum setTheNum getDimensions updateAlign convertNumberToStr setFormatByRemainnDigit "
+         "registerNumToStrFunc unregisterNumToStrFunc setPosition getPosition setScale getScale getScaleX getScaleY "
+         "setString",
+         "UseVerticalAlign", ""},
+        {"TvNumberTextNode", "node setTheNum setTheInt unscheduleUpdate getFinalNum getMaxRollDuration "
+                             "setMaxRollDuration getTheNum",
+         "UseVerticalAlign", ""},
+        {"TvRichTextNode",
+         "create initWithSize addTextNodeInfo addNumTextNodeInfo addImageNodeInfo addImageNode "
+         "setRichTextAttributes addAttributedText parseAndDisplay display getBoundRect getWidthByKeyFromFontCache "
+         "setIsWholeStrRendering",
+         "", ""},
+        {"TvSubtitleNode", "create setAnimationType setDuration setInterval displayImmediately parseAndDisplay", "",
+         ""},
+        {"RichNodeTextInfo", "create", "type", "type"},
+        {"RichNodeImageInfo", "create getLibName getImageNode", "type", "type"},
+        {"TvTextNode", "node create setString getString getTvAlignment", "", ""},
+        {"TvDrawTexture", "getRenderTextureFromNode drawTexture2DFromNode", "", ""},
+        {"TvEditBox",
+         "create initWithSize init touchDownAction setText getText setPlaceHolder getPlaceHolder setFont "
+         "setPlaceholderFont setFontColor setPlaceholderFontColor setInputMode setInputFlag setMaxLength getMaxLength "
+         "setReturnType dispatchEvent getEventDispatcher",
+         "", ""},
+        {"TvInputTextNode", "node setIsInputEnable getIsInputEnable setStringToLabel getStringFromLabel", "", ""},
+        {"TvLayoutBase",
+         "node create init insertElementArr insertElement removeElement getElementCount getElementAtIndex "
+         "getFinalOffsetX setFinalOffsetX getFinalOffsetY setFinalOffsetY callNextPosition refresh renderPosition "
+         "getIsAutoOffsetAnchorPoint setIsAutoOffsetAnchorPoint getRenderStartIndex getRenderEndIndex "
+         "makeNodeRemoveFromStage getElementRect setPositionForElement calNextPositionForExtendsV "
+         "calNextPositionForExtendsH checkElementInLayout forceCallNextPosition getIsPosDirty setIsPosDirty "
+         "getIsElementWithFixedSize setIsElementWithFixedSize",
+         "", ""},
+        {"TvLayoutWithDelayInit",
+         "node create init removeElement removeElementByIndex removeAllExistElement getElementMaxCount "
+         "setElementMaxCount getActualElement getIgnoreActualElmentSize setIgnoreActualElmentSize getFixedWidth "
+         "setFixedWidth getFixedHeight setFixedHeight setDefaultElementWidth getDefaultElementWidth "
+         "setDefaultElementHeight getDefaultElementHeight insertElement",
+         "", ""},
+        {"TvScrollerWithDelayInit",
+         "create init setVisibleRect refresh changeElementVisibleStatus setIsScrollerTouchEnable setScrollDistance "
+         "getScrollDistance setLuaRequestElementCallback setLuaElementInVisibleNotifyCallback checkAndRequestElements "
+         "setToScrollIndex makeElementVisibleAtIndex setIsMustStopAtFxiedIndex getScrollIndex "
+         "checkArriveBoundAndLockScrollDistance getScrollDistanceNearestAndCanPassBoundCheck resetNeedVisibleStatus "
+         "setPBgNodeForTouchHit getPBgNodeForTouchHit getBuffElementSize setBuffElementSize getAllowMaxMoveSpeed "
+         "setAllowMaxMoveSpeed getIsAllowIgnoreScrollCheckWhenDrag setIsAllowIgnoreScrollCheckWhenDrag "
+         "getBasicFavFactor setBasicFavFactor getLeastDistanceForStartMove setLeastDistanceForStartMove "
+         "getIsUseTouchMoveAsDown setIsUseTouchMoveAsDown getOffsetX setOffsetX getOffsetY setOffsetY "
+         "getAllowMinDirectionTanTouchMove setAllowMinDirectionTanTouchMove getAllowMaxDirectionTanTouchMove "
+         "setAllowMaxDirectionTanTouchMove getIsEnableDirectionCheck setIsEnableDirectionCheck getRenderStartIndex "
+         "getRenderEndIndex insertElement removeElementByIndex",
+         "maxSpeedDefault dampingDefault defaultReturnDuration fixedTimeInnerFactor "
+         "defaultLeastStartSpeedForSprintMove defaultFavFactorForFixedIndexMove defaultSprintDuration "
+         "defaultLeastDistanceForTriggerTouchMove defaultDirectionTanTouchMove",
+         ""},
+        {"TvHorSingleRowScroller", "create setVisibleRect setLuaRequestElementCallback", "", ""},
+        {"TvVerSingleColScroller", "create setVisibleRect", "", ""},
+        {"TvHorPageScroller", "create setVisibleRect getScrollIndex", "", ""},
+        {"TvVerPageScroller", "create setVisibleRect getScrollIndex", "", ""},
+        {"TvScroller",
+         "node addItem addItems removeItem exchangeItems refreshPositions refreshItems move moveWithAction touchMove "
+         "touchUp setInertia getInertia setContainerPosition getContainerPosition update",
+         "", ""},
+        {"TvViewPort",
+         "create setViewRect getViewRect setTouchMoveEnable setChildScale getChildScale centerPoint shakeView "
+         "setMaxAndMinScale setValidPositionCall setScaleLuaCallBack cancelScaleLuaCallBack getCurrentCenterPoint",
+         "", ""},
+        {"TvViewPortWithTween",
+         "create movePointToCenter movePointInSight zoomTo zoomAndMoveTo zoomAtPoint stopAllViewActions "
+         "setCanNotMoveAndZoom checkIsMinScale checkIsHadTouch setTouchMoveEnable",
+         "ActionTime", ""},
+        {"TvStackView",
+         "node create addElement removeElement setViews getViews setCurrentShowIndex setCurrentShowView "
+         "getCurrentShowIndex refreshContainer",
+         "", ""},
     };
     // A live object for the classes whose fields are read through one.
     const std::map<std::string, std::string> liveObjects = {

@@ -111,3 +111,24 @@ TEST(LabelTTF, FillColourAndStroke) {
     EXPECT_GE(stroked.size.width, plain.size.width + 4) << plain << stroked;
     EXPECT_GE(stroked.size.height, plain.size.height + 4);
 }
+
+TEST(LabelTTF, CharactersTheFontLacksComeFromAFaceThatHasThem) {
+    glContext();
+    // DejaVu Sans has no CJK ideographs; they are drawn from WenQuanYi, so
+    // they take its advance and show its glyphs rather than the empty box.
+    const std::string cjk = "\xE4\xB8\xAD\xE6\x96\x87";  // two ideographs
+    const float own = measureText(cjk, "WenQuanYi Micro Hei", 20).width;
+    ASSERT_GT(own, 30);
+    EXPECT_EQ(measureText(cjk, "DejaVu Sans", 20).width, own);
+    EXPECT_FALSE(resolveFallbackFontFile("DejaVu Sans", 0x4E2D).empty());
+    EXPECT_EQ(resolveFallbackFontFile("DejaVu Sans", 0x10FFFD), "");  // a code point no font has
+
+    RefPtr<LabelTTF> mixed(LabelTTF::create("A" + cjk, "DejaVu Sans", 20));
+    RefPtr<LabelTTF> alone(LabelTTF::create(cjk, "WenQuanYi Micro Hei", 20));
+    EXPECT_EQ(mixed->getContentSize().width, measureText("A", "DejaVu Sans", 20).width + own);
+    // The ideographs' ink is as wide in the Latin label as in their own font.
+    const Rect inMixed = drawLabel(mixed.get(), Point(0, 10));
+    const Rect inAlone = drawLabel(alone.get(), Point(0, 10));
+    EXPECT_NEAR(inMixed.getMaxX() - inMixed.getMinX(), inAlone.size.width + measureText("A", "DejaVu Sans", 20).width,
+                3);
+}

@@ -108,3 +108,30 @@ TEST(TextEntryDialog, ScriptedAnswerIsCutToTheMaximumLength) {
     EXPECT_EQ(results[0], "\xE4\xBD\xA0\xE5\xA5\xBD-a");
     setTextEntryDialogHandler(nullptr);
 }
+
+TEST(TextField, PlaceholderSitsInTheBoxByTheVerticalAlignment) {
+    glContext();
+    const Size box(100, 60);
+    RefPtr<TextField> top(TextField::create("Ag", box, TextHAlignment::LEFT, TextVAlignment::TOP, "Arial", 14));
+    RefPtr<TextField> centre(TextField::create("Ag", box, TextHAlignment::LEFT, TextVAlignment::CENTER, "Arial", 14));
+    RefPtr<TextField> bottom(TextField::create("Ag", box, TextHAlignment::LEFT, TextVAlignment::BOTTOM, "Arial", 14));
+    ASSERT_TRUE(top && centre && bottom);
+    EXPECT_EQ(centre->getVerticalAlignment(), TextVAlignment::CENTER);
+    EXPECT_EQ(centre->getContentSize(), box);
+    auto inkRows = [](TextField* f) {
+        f->setAnchorPoint(Point(0, 0));
+        f->setPosition(Point(0, 0));
+        testing_gl::beginFrame();
+        f->visit(&testing_gl::renderContext(), AffineTransform::identity());
+        Rect lit = testing_gl::litBounds(40);
+        testing_gl::endFrame();
+        return lit;
+    };
+    const Rect t = inkRows(top.get()), c = inkRows(centre.get()), b = inkRows(bottom.get());
+    ASSERT_GT(t.size.height, 0);
+    // GL rows count up from the bottom: top ink highest, bottom ink lowest.
+    EXPECT_GT(t.origin.y, c.origin.y + 10);
+    EXPECT_GT(c.origin.y, b.origin.y + 10);
+    EXPECT_LT(b.origin.y, 8);
+    EXPECT_GT(t.getMaxY(), 52);
+}

@@ -9,7 +9,7 @@ TEST(RunnerOptions, ParsesRunFlags) {
     std::string error;
     auto o = parseRunnerOptions({"run", "game", "--headless", "--size", "320x480", "--frames", "5",
                                  "--screenshot", "s.png", "--input", "in.txt", "--data", "d", "--shell",
-                                 "sh.json", "--settings", "b.json", "--strict", "--print"},
+                                 "sh.json", "--settings", "b.json", "--strict", "--print", "--keyboard-height", "216.5"},
                                 error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->command, "run");
@@ -25,6 +25,7 @@ TEST(RunnerOptions, ParsesRunFlags) {
     EXPECT_EQ(o->settingsFile, "b.json");
     EXPECT_TRUE(o->strict);
     EXPECT_TRUE(o->print);
+    EXPECT_FLOAT_EQ(o->keyboardHeight, 216.5f);
 
     o = parseRunnerOptions({"run", "g", "--size", "fullhd"}, error);
     ASSERT_TRUE(o);
@@ -48,6 +49,8 @@ TEST(RunnerOptions, RejectsBadCommandLinesSayingWhy) {
         {{"run", "g", "--frames", "12abc"}, "bad --frames '12abc'"},
         {{"run", "g", "--frames"}, "missing value after --frames"},
         {{"run", "g", "--data"}, "missing value after --data"},
+        {{"run", "g", "--keyboard-height", "-5"}, "bad --keyboard-height '-5' (points, 0 to 16384)"},
+        {{"run", "g", "--keyboard-height", "tall"}, "bad --keyboard-height 'tall' (points, 0 to 16384)"},
         {{"run", "g", "--bogus"}, "unknown option --bogus"},
         {{"pack", "only-src"}, "pack needs SRC and OUT"},
         {{"fly"}, "unknown command 'fly'"},
@@ -89,6 +92,19 @@ TEST(InputReplay, TextLinesKeepWhatIsTypedAfterOneSpace) {
     EXPECT_EQ(replay.eventsForFrame(2)[0].text, " two  spaces ");
     EXPECT_EQ(replay.eventsForFrame(3)[0].text, "");
     EXPECT_EQ(replay.eventsForFrame(4)[0].text, "名字 # not a comment");
+}
+
+TEST(InputReplay, TypedTextAndBackspaceForTheKeyboard) {
+    InputReplay replay;
+    std::string error;
+    ASSERT_TRUE(replay.parse("5 type h\xC3\xA9 llo\n6 backspace\n7 type\n", error)) << error;
+    ASSERT_EQ(replay.size(), 3u);
+    EXPECT_EQ(replay.eventsForFrame(5)[0].kind, ReplayEvent::Kind::Type);
+    EXPECT_EQ(replay.eventsForFrame(5)[0].text, "h\xC3\xA9 llo");
+    EXPECT_EQ(replay.eventsForFrame(6)[0].kind, ReplayEvent::Kind::Backspace);
+    EXPECT_EQ(replay.eventsForFrame(7)[0].text, "");
+    EXPECT_FALSE(replay.parse("1 backspace 2\n", error));
+    EXPECT_NE(error.find("line 1"), std::string::npos) << error;
 }
 
 TEST(InputReplay, ReportsTheBadLine) {

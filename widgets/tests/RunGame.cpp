@@ -1,0 +1,37 @@
+#include "widgets/tests/RunGame.h"
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+
+#include "testsupport/CorvelProcess.h"
+
+namespace fs = std::filesystem;
+
+namespace widgettest {
+
+GameRun runGame(const std::string& gameDir, const std::string& name, const std::string& replay, int frames,
+                const std::string& linePattern, const std::vector<std::string>& extraArgs) {
+    const fs::path work = fs::path(CORVEL_BINARY_DIR) / "test-work" / "widgets" / name;
+    fs::remove_all(work);
+    fs::create_directories(work / "data");
+    fs::copy(gameDir, work / "game", fs::copy_options::recursive);
+    fs::copy_file(fs::path(CORVEL_SOURCE_DIR) / "examples" / "bootstrap-lib" / "script" / "bootstrap" / "TvBridge.lua",
+                  work / "game" / "script" / "bootstrap" / "TvBridge.lua");
+    std::vector<std::string> args = {"run", (work / "game").string(), "--headless", "--print", "--strict",
+                                     "--frames", std::to_string(frames), "--data", (work / "data").string(),
+                                     "--input", (work / "game" / replay).string()};
+    for (const std::string& a : extraArgs) args.push_back(a);
+    const corvel_test::RunResult run = corvel_test::runCorvel(args, corvel_test::CapturedOutput::kStandardOutputOnly);
+    GameRun result;
+    result.exitCode = run.exitCode;
+    result.output = run.output;
+    const std::regex pattern(linePattern);
+    std::istringstream in(run.output);
+    for (std::string line; std::getline(in, line);) {
+        if (std::regex_match(line, pattern)) result.lines.push_back(line);
+    }
+    return result;
+}
+
+}  // namespace widgettest
