@@ -13,6 +13,7 @@
 #include "widgets/cards/TvSceneLoopView.h"
 #include "widgets/cards/TvTeamScrollView.h"
 #include "widgets/table/TvTableViewCell.h"
+#include "widgets/tests/support/EmptySymbol.h"
 #include "widgets/tests/support/WidgetTouchFixture.h"
 
 using engine::Point;
@@ -31,7 +32,7 @@ protected:
         if (fixed) v->setFixedElementSize(elementSize);
         scene->addChild(v);
         for (int i = 0; i < elements; ++i) {
-            TvBaseNode* e = cells ? TvTableViewCell::create() : TvBaseNode::create();
+            TvBaseNode* e = cells ? TvTableViewCell::create(kCellSymbol) : TvBaseNode::create();
             e->setContentSize(elementSize);
             e->setName(std::to_string(i));
             v->insertElement(e, 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "widgets/naviscroll/TvNaviScrollViewController.h"
+#include "widgets/tests/support/EmptySymbol.h"
 #include "widgets/tests/support/WidgetTouchFixture.h"
 
 using engine::Point;
@@ -17,7 +18,7 @@ public:
     Cells(int count, Size size) : count(count), size(size) {}
     TvTableViewCell* tableCellAtIndex(TvTableView* table, int index) override {
         TvTableViewCell* cell = table->dequeueCell("1");
-        if (!cell) cell = TvTableViewCell::create();
+        if (!cell) cell = TvTableViewCell::create(kCellSymbol);
         cell->setContentSize(size);
         return cell;
     }

@@ -10,6 +10,7 @@
 
 #include "widgets/table/TvMultiColumnTableView.h"
 #include "widgets/table/TvTableView.h"
+#include "widgets/tests/support/EmptySymbol.h"
 #include "widgets/tests/support/WidgetTouchFixture.h"
 
 using engine::Point;
@@ -35,7 +36,7 @@ public:
         if (nullCells) return nullptr;
         TvTableViewCell* cell = dequeue ? table->dequeueCell(identifier.c_str()) : nullptr;
         if (!cell) {
-            cell = TvTableViewCell::create();
+            cell = TvTableViewCell::create(kCellSymbol);
             cell->setCellID(identifier);
             ++cellsMade;
         }
