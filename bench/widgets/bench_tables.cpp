@@ -29,6 +29,8 @@
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
 #include "engine/nodes/Scene.h"
+#include "engine/renderer/GLViewHeadless.h"
+#include "engine/sprites/LayerColor.h"
 #include "engine/script/ArgumentKinds.h"
 #include "engine/script/ScriptEngine.h"
 #include "engine/touch/TouchDispatcher.h"
@@ -61,6 +63,7 @@ public:
         if (!cell) {
             cell = TvTableViewCell::create(kCellSymbol);
             cell->setCellID("row");
+            if (drawn) cell->addChild(engine::LayerColor::create(engine::Color4B(40, 80, 160, 255), 320, 38));
         }
         cell->setContentSize(Size(320, height(index)));
         return cell;
@@ -68,6 +71,7 @@ public:
     int numberOfCellsInTableView(TvTableView*) override { return m_count; }
     bool hasSetCellSizeCallback(TvTableView*) override { return m_sizes; }
     Size cellSizeForIndex(TvTableView*, int index) override { return Size(320, height(index)); }
+    bool drawn = false;  // cells show a coloured bar
 
 private:
     int m_count;
@@ -148,6 +152,7 @@ void touch(int phase, float x, float y) {
 
 void flingEndToEnd() {
     Rows rows(10000, true);
+    rows.drawn = true;
     engine::Scene* scene = freshScene();
     scene->addChild(TvTouchDelegate::instance(), 1000);
     TvTableView* table = TvTableView::create(&rows, Size(320, 300));
@@ -185,6 +190,7 @@ void flingEndToEnd() {
         engine::Node* n = engine::Node::create();
         n->setContentSize(Size(320, 60));
         n->setPosition(Point(0, static_cast<float>(i) * 60));
+        n->addChild(engine::LayerColor::create(engine::Color4B(40, 80, 160, 255), 320, 38));
         content->addChild(n);
     }
     const auto plainStart = Clock::now();
@@ -272,11 +278,19 @@ int main(int argc, char** argv) {
     deepFrameCost("data-source sizes", true, false, frames);
     deepFrameCost("measured sizes", false, false, frames);
     deepFrameCost("data-source sizes, walking the sizes", true, true, frames / 10);
-    std::printf("fling, ms per frame / plain nodes (goal <= 1.3)\n");
+    // The fling is drawn (headless GL when there is one): a frame is what a player sees.
+    engine::RefPtr<engine::GLViewHeadless> gl(engine::GLViewHeadless::create(640, 960));
+    if (gl && gl->isOpenGLReady()) {
+        director->setOpenGLView(gl.get());
+        director->setRenderContext(gl->getRenderContext());
+        director->setDesignResolutionSize(320, 480, engine::ResolutionPolicy::NO_BORDER);
+    }
+    std::printf("fling, ms per frame / plain nodes (goal <= 1.3)%s\n", gl && gl->isOpenGLReady() ? ", drawn" : "");
     flingEndToEnd();
     std::printf("reloadData / Lua loop of the same calls (goal <= 3)\n");
     scriptReload();
     director->end();
+    director->setRenderContext(nullptr);
     engine::AutoreleasePool::current().clear();
     return 0;
 }
