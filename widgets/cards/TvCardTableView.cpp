@@ -65,11 +65,10 @@ void TvCardTableView::setCellSelectedMaskAnimation(int index, int firstVisible) 
         cell->setPosition(cell->getPosition());
         if (alpha >= 1 || alpha <= 0.5f) alpha = 0;
     }
-    // TODO(movieclip): the long-tag lookup (getChildSimpleSpriteByLongTagStr) once cells are clips.
-    engine::Node* content = cell->getChildByName("sectionContentView");
+    TvSimpleSprite* content = cell->getChildSimpleSpriteByLongTagStr("sectionContentView");
     if (!content) return;
     content->setAlpha(alpha);
-    if (engine::Node* mask = content->getChildByName("selectedMask")) mask->setAlpha(alpha);
+    if (engine::Node* mask = content->getChildByLongTagStr("selectedMask")) mask->setAlpha(alpha);
 }
 
 }  // namespace tavrin

@@ -1,6 +1,8 @@
 #include "widgets/naviscroll/TvNaviScrollViewController.h"
 
 #include "engine/actions/ActionInterval.h"
+#include "movieclip/factory/TvMovieClipFactory.h"
+#include "movieclip/playback/TvSimpleSprite.h"
 
 namespace tavrin {
 
@@ -58,8 +60,10 @@ bool TvNaviScrollViewController::init(TvTableView* navi, TvTableView* content) {
 void TvNaviScrollViewController::ensureCover() {
     if (m_pSelectedCellCover || m_bTriedDefaultCover) return;
     m_bTriedDefaultCover = true;
-    // TODO(movieclip): TvMovieClipFactory getSimpleSpriteByName("CellCover_testCell", -1) as the default
-    // marker once the factory exists; until then there is no marker unless one is set.
+    // A game without the symbol simply has no marker.
+    if (TvSimpleSprite* cover = TvMovieClipFactory::getSimpleSpriteByName("CellCover_testCell", -1)) {
+        setSelectedCellCover(cover);
+    }
 }
 
 void TvNaviScrollViewController::setSelectedCellCover(engine::Node* cover) {

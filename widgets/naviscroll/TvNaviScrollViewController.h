@@ -2,7 +2,8 @@
 // Two table views kept in step: tapping a cell of the navigation table
 // (tag 101) scrolls the content table (tag 102) to the same index, and the
 // content table coming to rest selects the navigation cell of the index it
-// rests on. A marker node slides over the selected navigation cell.
+// rests on. A marker node slides over the selected navigation cell: the
+// clip "CellCover_testCell" unless one is set (none when the game lacks it).
 
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"

@@ -4,6 +4,7 @@
 
 #include "widgets/naviscroll/TvNaviScrollViewController.h"
 #include "widgets/tests/support/EmptySymbol.h"
+#include "widgets/tests/support/EmptySymbol.h"
 #include "widgets/tests/support/WidgetTouchFixture.h"
 
 using engine::Point;
@@ -92,6 +93,29 @@ TEST_F(NaviController, TablesMadeHereAnswerOneEmptyCellAndTheControllerLeavesIts
     EXPECT_EQ(navi->getTableViewDelegate(), nullptr);
     EXPECT_EQ(navi->getDelegate(), nullptr);
     navi->reloadData();  // nothing to ask any more
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NaviController, ATapOnTheContentOnlyMakesTheDefaultMarker) {
+    addEmptySymbol("CellCover_testCell");
+    Cells naviCells2{5, Size(60, 40)};
+    Cells pages2{5, Size(200, 200)};
+    TvTableView* navi = TvTableView::create(&naviCells2, Size(300, 40));
+    navi->setDirection(0);
+    TvTableView* content = TvTableView::create(&pages2, Size(200, 200));
+    engine::RefPtr<TvNaviScrollViewController> other(TvNaviScrollViewController::create(navi, content));
+    controller->getMainView()->removeFromParent();
+    scene->addChild(other->getMainView());
+    EXPECT_EQ(other->getSelectedCellCover(), nullptr);
+    down(1, 100, 100);
+    up(1, 100, 100);
+    ASSERT_NE(other->getSelectedCellCover(), nullptr);
+    EXPECT_EQ(other->getSelectedCellCover()->getParent(), navi->getContainer());
+    EXPECT_EQ(other->getSelectedIndex(), 0);
+    EXPECT_EQ(content->getContentOffset(), content->minContainerOffset());
 }
 
 }  // namespace
