@@ -29,7 +29,8 @@ Nullable<Node> targetAs(lua_State* L, TvTouchEvent* event, const char* className
     if (!registered) return {nullptr};
     engine::script::pushObject<Node>(L, target);
     tolua_Error err;
-    const bool matches = tolua_isusertype(L, -1, className, 0, &err) != 0;
+    // tolua's check pushes onto the stack: it needs an absolute index.
+    const bool matches = tolua_isusertype(L, lua_gettop(L), className, 0, &err) != 0;
     lua_pop(L, 1);
     return {matches ? target : nullptr};
 }

@@ -54,8 +54,10 @@ template <class V>
 bool valueOnTop(lua_State* L, const char* typeName, V* out) {
     tolua_Error err;
     std::memset(&err, 0, sizeof err);
-    if (lua_type(L, -1) != LUA_TUSERDATA || !tolua_isusertype(L, -1, typeName, 0, &err)) return false;
-    auto* value = static_cast<V*>(tolua_tousertype(L, -1, nullptr));
+    // tolua's checks push onto the stack: they need an absolute index.
+    const int top = lua_gettop(L);
+    if (lua_type(L, top) != LUA_TUSERDATA || !tolua_isusertype(L, top, typeName, 0, &err)) return false;
+    auto* value = static_cast<V*>(tolua_tousertype(L, top, nullptr));
     if (!value) return false;
     *out = *value;
     return true;
