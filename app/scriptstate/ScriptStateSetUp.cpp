@@ -25,6 +25,8 @@
 #include "movieclip/playback/PlaybackBindings.h"
 #include "net/http/CommunicationManagerBindings.h"
 #include "net/logger/ClientLoggerBindings.h"
+#include "widgets/ListWidgetBindings.h"
+#include "widgets/table/TvTableViewCell.h"
 #include "widgets/layout/LayoutBindings.h"
 #include "widgets/nav/NavBindings.h"
 #include "widgets/scroller/ScrollerBindings.h"
@@ -52,6 +54,8 @@ void registerBindings(lua_State* L) {
     tavrin::registerScrollerBindings(L);
     tavrin::registerViewPortBindings(L);
     tavrin::registerNavBindings(L);
+    tavrin::registerListWidgetBindings(L);
+    tavrin::installTableViewCellMaker();  // the factory's getTableViewCellByName
     registerCommunicationManagerBindings(L);
     registerClientLoggerBindings(L);
     registerGlobalFunctions(L);

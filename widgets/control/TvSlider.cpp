@@ -10,8 +10,10 @@
 
 namespace tavrin {
 
-TvSlider* TvSlider::create(const std::string& symbolName) {
-    auto* slider = new TvSlider(symbolName);
+namespace {
+template <class A>
+TvSlider* makeSlider(A symbol) {
+    auto* slider = new TvSlider(symbol);
     if (!slider->init()) {
         slider->release();
         return nullptr;
@@ -19,15 +21,29 @@ TvSlider* TvSlider::create(const std::string& symbolName) {
     slider->autorelease();
     return slider;
 }
+}  // namespace
+
+TvSlider* TvSlider::create(const std::string& symbolName) { return makeSlider(symbolName); }
+TvSlider* TvSlider::create(const char* symbolName) { return makeSlider(symbolName); }
+TvSlider* TvSlider::create(int symbolId) { return makeSlider(symbolId); }
 
 bool TvSlider::init() {
-    if (!TvBaseNode::init()) return false;
+    if (!TvMovieClip::init()) return false;
     TvControl::init();
     TvBaseEventDispatcher* own = getEventDispatcher();
     mapEventListener(own, TOUCH_EVENT_DOWN, this, tv_event_selector(TvSlider::touchBegan), 0);
     mapEventListener(own, TOUCH_EVENT_MOVE, this, tv_event_selector(TvSlider::touchMoved), 0);
     mapEventListener(own, TOUCH_EVENT_UP_ANYWAY, this, tv_event_selector(TvSlider::touchEnded), 0);
-    generateDefaultSprite();
+    engine::Node* thumb = getChildButtonByLongTagStr("sliderThumb");
+    engine::Sprite* track = getChildSpriteByLongTagStr("sliderTrack");
+    engine::Sprite* progress = getChildSpriteByLongTagStr("SliderProgress");
+    if (thumb && track && progress) {
+        m_pThumbSprite = thumb;
+        m_pBackgroundSprite = track;
+        m_pProgressSprite = progress;
+    } else {
+        generateDefaultSprite();
+    }
     setMinimumValue(0);
     setMaximumValue(1);
     setValue(0);

@@ -1,8 +1,10 @@
 #pragma once
-// A slider: a thumb over a track, with a progress bar revealed up to the
-// thumb. The parts are the images "sliderTrack.png", "sliderProgress.png"
-// and "sliderThumb.png"; a missing image leaves its part out (and the
-// slider then lays nothing out).
+// A slider: a movie clip with a thumb over a track, and a progress bar
+// revealed up to the thumb. The parts are the clip's children
+// "sliderThumb" (a button), "sliderTrack" and "SliderProgress" (sprites)
+// when it has all three, else the images "sliderTrack.png",
+// "sliderProgress.png" and "sliderThumb.png"; a missing image leaves its
+// part out (and the slider then lays nothing out).
 //
 // Its enabled flag stays off (setEnabled does nothing), so a touch-down
 // never starts a slide: the value follows the finger through moves only,
@@ -12,7 +14,7 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/sprites/Sprite.h"
-#include "events/node/TvBaseNode.h"
+#include "movieclip/playback/TvMovieClip.h"
 #include "widgets/control/TvControl.h"
 
 namespace engine {
@@ -23,13 +25,18 @@ namespace tavrin {
 
 class TvEvent;
 
-// The node base comes first: listeners are called through engine::Ref member
-// pointers, which must not need a this-adjustment.
-class TvSlider : public TvBaseNode, public TvControl {
+// The clip base comes first: listeners are called through engine::Ref
+// member pointers, which must not need a this-adjustment.
+class TvSlider : public TvMovieClip, public TvControl {
 public:
-    // Null when initialisation fails. The name is the slider's symbol.
+    // Null when the symbol is unknown.
     static TvSlider* create(const std::string& symbolName);
-    CORVEL_SCRIPT_OBJECT("TvSlider", TvBaseNode);
+    static TvSlider* create(const char* symbolName);
+    static TvSlider* create(int symbolId);
+    explicit TvSlider(const std::string& symbolName) : TvMovieClip(symbolName) {}
+    explicit TvSlider(const char* symbolName) : TvMovieClip(symbolName) {}
+    explicit TvSlider(int symbolId) : TvMovieClip(symbolId) {}
+    CORVEL_SCRIPT_OBJECT("TvSlider", TvMovieClip);
 
     bool init() override;
 
@@ -66,13 +73,9 @@ public:
     // Track, progress and thumb from the three images.
     void generateDefaultSprite();
 
-    const std::string& getSymbolName() const { return m_sSymbolName; }
-
 protected:
-    explicit TvSlider(std::string symbolName) : m_sSymbolName(std::move(symbolName)) {}
     float trackWidth() const;
 
-    std::string m_sSymbolName;
     float m_fValue = 0;
     float m_fMinimumValue = 0;
     float m_fMaximumValue = 0;

@@ -176,7 +176,8 @@ int TvTableView::getFirstVisibleCellIndex() {
 int TvTableView::getLastVisibleCellIndex() {
     if (m_nCellCount <= 0) return 0;
     const bool horizontal = m_nDirection == kTvScrollViewDirectionHorizontal;
-    return std::max(0, indexFromOffset(horizontal ? getMaxVisiableContentPoint() : getMinVisiableContentPoint()));
+    const int index = indexFromOffset(horizontal ? getMaxVisiableContentPoint() : getMinVisiableContentPoint());
+    return std::max(0, std::min(lastIndexOnLineOf(index), m_nCellCount - 1));
 }
 
 void TvTableView::_updateContentSize() {

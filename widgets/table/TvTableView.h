@@ -66,9 +66,9 @@ public:
     TvTableViewCell* cellAtIndex(int index) const;
     void updateCellAtIndex(int index);
     // For a model that grew by one at `index` (0 .. old count).
-    void insertCellAtIndex(int index);
+    virtual void insertCellAtIndex(int index);
     // For a model that lost `index` (0 .. old count - 1).
-    void removeCellAtIndex(int index);
+    virtual void removeCellAtIndex(int index);
     engine::Size getCellSizeAtIndex(int index);
     // Where cell `index` sits in the container.
     engine::Point offsetFromIndex(int index);
@@ -116,6 +116,8 @@ protected:
     // The cell under a container point, when the point lies in its span.
     TvTableViewCell* touchedCellAt(const engine::Point& inContainer);
     void forgetTouchedCell(bool unhighlight);
+    // The last index on the line (row of a grid) of `index`.
+    virtual int lastIndexOnLineOf(int index) { return index; }
     // Takes a cell out of this view's lists before it is shown at `index`.
     void detachForReuse(TvTableViewCell* cell, int index);
     // Moves the displayed cells at `from` and beyond by `by` indices.

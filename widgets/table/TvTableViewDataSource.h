@@ -2,6 +2,7 @@
 // What a table view asks for its cells, and what it tells about them.
 
 #include "engine/math/Geometry.h"
+#include "engine/script/ScriptType.h"
 #include "widgets/scroll/TvScrollViewDelegate.h"
 
 namespace tavrin {
@@ -12,6 +13,7 @@ class TvTableViewCell;
 class TvTableViewDataSource {
 public:
     virtual ~TvTableViewDataSource() = default;
+    CORVEL_SCRIPT_CLASS("TvTableViewDataSource");
     // A cell for `index` (dequeueCell first, then a new one); null leaves
     // the index empty.
     virtual TvTableViewCell* tableCellAtIndex(TvTableView* table, int index) = 0;
@@ -23,6 +25,7 @@ public:
 
 class TvTableViewDelegate : public TvScrollViewDelegate {
 public:
+    CORVEL_SCRIPT_CLASS("TvTableViewDelegate");
     void scrollViewWillBeginDragging(TvScrollView* view) override {}
     void scrollViewDidScroll(TvScrollView* view) override {}
     void scrollViewDidEndDragging(TvScrollView* view) override {}

@@ -218,6 +218,12 @@ TEST_F(ScriptSurfaceTest, FrameworkClassesHaveTheirScriptBaseClass) {
         {"TvVerSingleColScroller", "TvScrollerWithDelayInit"}, {"TvHorPageScroller", "TvScrollerWithDelayInit"},
         {"TvVerPageScroller", "TvScrollerWithDelayInit"},
         {"TvViewPort", "TvBaseNode"}, {"TvViewPortWithTween", "TvViewPort"},
+        {"TvScrollView", "TvBaseNode"}, {"TvTableViewDataSource", ""}, {"TvTableView", "TvScrollView"},
+        {"TvLuaTableView", "TvTableView"}, {"TvMultiColumnTableView", "TvTableView"},
+        {"TvTableViewCell", "TvMovieClip"}, {"TvCardFlowView", "TvScrollView"}, {"TvCardScaledView", "TvScrollView"},
+        {"TvCardScaledViewUpAlignment", "TvCardScaledView"}, {"TvTeamScrollView", "TvScrollView"},
+        {"TvSceneLoopView", "TvScrollView"}, {"TvCardTableView", "TvLuaTableView"},
+        {"TvNaviScrollViewController", "Object"}, {"TvSlider", "TvMovieClip"},
         {"TvStackView", "Object"},
     };
     for (const ClassBase& c : classes) {
@@ -463,6 +469,37 @@ TEST_F(ScriptSurfaceTest, OperationsAndFieldsScriptsCall) {
          "create movePointToCenter movePointInSight zoomTo zoomAndMoveTo zoomAtPoint stopAllViewActions "
          "setCanNotMoveAndZoom checkIsMinScale checkIsHadTouch setTouchMoveEnable",
          "ActionTime", ""},
+        {"TvTableViewCell",
+         "setCellID getCellID setBounds getBoundRectAsSelf setPosition setScaleAtCenter setOriginPoint getOriginPoint",
+         "", ""},
+        {"TvLuaTableView", "setNumberOfCellsCallback setTableCellCallback setCellSizeCallback create",
+         "__TvTableViewDataSource__ __TvTableViewDelegate__", "__TvTableViewDataSource__ __TvTableViewDelegate__"},
+        {"TvNaviScrollViewController",
+         "create getNaviView getContentView getMainView setSelectedCellCover new delete",
+         "__TvTableViewDataSource__ __TvTableViewDelegate__", "__TvTableViewDataSource__ __TvTableViewDelegate__"},
+        {"TvScrollView",
+         "create setDirection setContentOffset getContentOffset setContentOffsetInDuration setViewSize "
+         "getViewSize setContainer getContainer insertElement setScrollStyle setBounceable setTouchEnabled "
+         "setScrollEnable setAllScrollEnable setIsExpandTouchArea setZoomScale getZoomScale "
+         "setVisibleVerticalSlider setVisibleHorizontalSlider setScissorRect getViewRect",
+         "", ""},
+        {"TvTableView",
+         "create reloadData scrollToCellAtIndex dequeueCell cellAtIndex updateCellAtIndex insertCellAtIndex "
+         "removeCellAtIndex offsetFromIndex indexFromOffset getFirstVisibleCellIndex getLastVisibleCellIndex "
+         "setHeaderView setFooterView setFixedSize setExtraCellCount",
+         "", ""},
+        {"TvMultiColumnTableView", "create setColumnsCount getColumnsCount calculateColumnsCount", "", ""},
+        {"TvCardFlowView",
+         "create setCardFlowType getCardFlowType insertElement getCurrentSelectedCell setScrollAngelRatio "
+         "getScrollAngelRatio reloadElements setExtraSpaceWidth",
+         "", ""},
+        {"TvCardScaledView", "create setCardFlowType getCardFlowType insertElement getCurrentSelectedCell", "", ""},
+        {"TvCardScaledViewUpAlignment", "create", "", ""},
+        {"TvTeamScrollView", "create setCardFlowType insertElement getCurrentSelectedCell reloadElements", "", ""},
+        {"TvSceneLoopView", "create insertElement reloadElements startLoop", "", ""},
+        {"TvCardTableView", "create setCardFlowType getCardFlowType tableCellAtIndex", "", ""},
+        {"TvSlider", "create getValue setValue getMinimumValue setMinimumValue getMaximumValue setMaximumValue", "",
+         ""},
         {"TvStackView",
          "node create addElement removeElement setViews getViews setCurrentShowIndex setCurrentShowView "
          "getCurrentShowIndex refreshContainer",
@@ -479,6 +516,8 @@ TEST_F(ScriptSurfaceTest, OperationsAndFieldsScriptsCall) {
         {"TvLogger", "AppInformation:getInstance():getFileLogger('surface')"},
         {"TvFileLogger", "AppInformation:getInstance():getFileLogger('surface')"},
         {"TvInputBox", "TvInputBox:create()"},
+        {"TvLuaTableView", "TvLuaTableView:create(Size(10, 10))"},
+        {"TvNaviScrollViewController", "TvNaviScrollViewController:create()"},
     };
     // The file logger made for this test writes into a directory of its own.
     const std::string logDir = corvel_test::makeTempDir("script-surface-logs");

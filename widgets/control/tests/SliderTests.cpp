@@ -16,7 +16,10 @@ namespace {
 
 class SliderTest : public WidgetTouchTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(setUpHeadless()); }
+    void SetUp() override {
+        ASSERT_TRUE(setUpHeadless());
+        addEmptySymbol("testSlider");
+    }
 };
 
 TEST_F(SliderTest, ValueIsClampedAndEveryChangeIsReported) {
@@ -60,6 +63,11 @@ TEST_F(SliderTest, ATapNeverMovesTheThumbADragDoes) {
     EXPECT_FLOAT_EQ(s->getValue(), 1);
     up(1, 400, y);
     EXPECT_FLOAT_EQ(s->getValue(), 1);
+}
+
+TEST_F(SliderTest, AnUnknownSymbolMakesNoSlider) {
+    SliderImages images;
+    EXPECT_EQ(TvSlider::create("noSuchSlider"), nullptr);
 }
 
 TEST_F(SliderTest, MissingImagesLeaveTheirPartOut) {

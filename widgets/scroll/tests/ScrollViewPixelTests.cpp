@@ -83,6 +83,7 @@ TEST_F(ScrollViewPixels, TheLayoutAidLayerCoversTheViewOnce) {
 
 TEST_F(ScrollViewPixels, VerticalIndicatorMovesTheContent) {
     SliderImages images;
+    addEmptySymbol("Slider_testSlider");
     TvScrollView* v = TvScrollView::create(Size(200, 300), nullptr);
     v->setContentSize(Size(200, 900));
     scene->addChild(v);

@@ -408,6 +408,14 @@ TEST_F(ScrollViewTouch, VerticalElementsStackDownFromTheTop) {
     EXPECT_FLOAT_EQ(h->getElements()[1]->getPosition().x, 150);
 }
 
+TEST_F(ScrollViewTouch, WithoutTheIndicatorSymbolThereIsNoIndicator) {
+    TvScrollView* v = view(Size(320, 200), Size(320, 800), 1);
+    v->setVisibleVerticalSlider(true);
+    v->setVisibleHorizontalSlider(true);
+    EXPECT_EQ(v->getVerticalSlider(), nullptr);
+    EXPECT_EQ(v->getHorizontalSlider(), nullptr);
+}
+
 TEST_F(ScrollViewTouch, LimitsFollowOverridesAndTheViewRectTheScales) {
     TvScrollView* v = view(Size(320, 200), Size(320, 100), 1);
     EXPECT_EQ(v->maxContainerOffset(), Point(0, 100));  // a short list shows at the top

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "widgets/table/TvMultiColumnTableView.h"
 #include "widgets/table/TvTableView.h"
+#include "widgets/tests/support/EmptySymbol.h"
 #include "widgets/tests/support/WidgetTouchFixture.h"
 
 using engine::Point;
@@ -34,7 +36,7 @@ public:
         if (nullCells) return nullptr;
         TvTableViewCell* cell = dequeue ? table->dequeueCell(identifier.c_str()) : nullptr;
         if (!cell) {
-            cell = TvTableViewCell::create();
+            cell = TvTableViewCell::create(kCellSymbol);
             cell->setCellID(identifier);
             ++cellsMade;
         }
@@ -402,6 +404,47 @@ TEST_F(TableTaps, ACancelledTouchSelectsNothing) {
     cancel(1, 200, cellY(0));
     EXPECT_TRUE(events->take().empty());
     EXPECT_EQ(recorder.log, (Log{"highlight 0", "unhighlight 0"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TableViewTest, GridPlacesCellsInColumnsAndHitsOnlyInsideTheGrid) {
+    ListSource source;
+    source.sizes.assign(10, Size(100, 100));
+    TvMultiColumnTableView* t = TvMultiColumnTableView::create(&source, Size(320, 250));
+    t->setFixedSize(Size(100, 100));
+    t->calculateColumnsCount(true);
+    EXPECT_EQ(t->getColumnsCount(), 3);
+    t->reloadData();
+    scene->addChild(t);
+    EXPECT_EQ(t->getContentSize(), Size(320, 400));
+    EXPECT_EQ(t->__offsetFromIndex(4), Point(100, 100));
+    EXPECT_EQ(t->offsetFromIndex(4), Point(100, 200));
+    EXPECT_EQ(t->indexFromOffset(Point(150, 250)), 4);
+    // The top rows show whole: the last visible row has all its cells.
+    t->setContentOffset(t->minContainerOffset(), false);
+    EXPECT_EQ(shown(t), range(0, 8));
+    // Right of the third column there is no cell.
+    Recorder recorder;
+    t->setTableViewDelegate(&recorder);
+    const float rowY = 250 - 50;
+    down(1, 310, rowY);
+    up(1, 310, rowY);
+    EXPECT_TRUE(recorder.log.empty());
+    down(1, 250, rowY);
+    up(1, 250, rowY);
+    EXPECT_EQ(recorder.log, (Log{"highlight 2", "unhighlight 2", "touched 2"}));
+    t->setTableViewDelegate(nullptr);
+
+    // No fixed size: one column, nothing divides by zero.
+    ListSource other;
+    other.sizes.assign(4, Size(0, 0));
+    TvMultiColumnTableView* empty = TvMultiColumnTableView::create(&other, Size(0, 0));
+    empty->calculateColumnsCount(true);
+    EXPECT_EQ(empty->getColumnsCount(), 1);
+    EXPECT_EQ(empty->indexFromOffset(Point(5, 5)), 0);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "events/touch/TvMutiTouchDelegate.h"
 #include "events/touch/TvTouchDelegate.h"
 #include "host/constants/EventTypes.h"
+#include "widgets/tests/support/EmptySymbol.h"
 
 namespace widgettest {
 
@@ -133,6 +134,7 @@ protected:
     void startScene() {
         engine::Director* d = engine::Director::getInstance();
         engine::Director::setScreenDpi(160);
+        addEmptySymbol(kCellSymbol);
         scene = engine::Scene::create();
         d->runWithScene(scene);
         d->stepFrame(0);
