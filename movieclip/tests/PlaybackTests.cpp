@@ -79,6 +79,10 @@ TEST_F(Playback, ThirtyFramesASecondAdvanceThreeFramesInATenthOfASecond) {
     EXPECT_EQ(clip->getCurrentFrameIndex(), 9);
     advance(1.0f / 60);
     EXPECT_EQ(clip->getCurrentFrameIndex(), 0);
+    // A huge step called directly wraps around without overflowing.
+    clip->updateFrame(1e9f);
+    EXPECT_GE(clip->getCurrentFrameIndex(), 0);
+    EXPECT_LT(clip->getCurrentFrameIndex(), 10);
 }
 
 TEST_F(Playback, OffStageAndPoolHeldClipsDoNotAdvance) {
