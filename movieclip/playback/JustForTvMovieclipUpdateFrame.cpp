@@ -99,7 +99,13 @@ size_t TvMovieClip::playingClipCount() {
 
 void TvMovieClip::initMovieClipUpdateFrame() {
     Driver& d = driver();
-    if (d.node && d.scheduler) d.scheduler->unscheduleUpdate(d.node.get());
+    if (d.node) {
+        if (d.scheduler) d.scheduler->unscheduleUpdate(d.node.get());
+        // A clip callback may get here from inside the old node's update:
+        // it goes with the frame's pool, not now.
+        d.node->retain();
+        d.node->autorelease();
+    }
     d.node = JustForTvMovieclipUpdateFrame::create();
     d.scheduler = engine::Director::getInstance()->getScheduler();
     if (d.scheduler)

@@ -244,6 +244,19 @@ TEST_F(Playback, ReinitialisingTheDriverKeepsClipsPlaying) {
     EXPECT_EQ(clip->getCurrentFrameIndex(), 3);
 }
 
+TEST_F(Playback, DriverReinitialisedFromACallbackInsideItsOwnUpdate) {
+    plainSymbol("clip", 10);
+    TvMovieClip* clip = TvMovieClip::node(uniqueName("clip"));
+    scene->addChild(clip);
+    RefPtr<Listener> l(Listener::create());
+    l->action = [](TvMovieClip*) { TvMovieClip::initMovieClipUpdateFrame(); };
+    clip->setPlayCallbackAtFrame(2, l.get(), kOnFrame);
+    engine::Director::getInstance()->stepFrame(0.1f);
+    engine::Director::getInstance()->stepFrame(0.1f);
+    EXPECT_EQ(l->frames, std::vector<int>({2}));
+    EXPECT_EQ(clip->getCurrentFrameIndex(), 6);
+}
+
 TEST_F(Playback, ElementOffStageIsKeptAndResetWhenItComesBack) {
     const std::string inner = uniqueName("inner");
     plainSymbol("inner", 20);
