@@ -8,13 +8,13 @@
 // no reshuffling. A flat list keeps the walk over thousands of clips fast.
 
 #include "movieclip/playback/JustForTvMovieclipUpdateFrame.h"
-#include "events/dispatch/TvBaseEventDispatcher.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "engine/director/Director.h"
 #include "engine/scheduler/Scheduler.h"
+#include "events/dispatch/TvBaseEventDispatcher.h"
 #include "movieclip/playback/TvMovieClip.h"
 
 namespace tavrin {

@@ -1,9 +1,9 @@
 #include "movieclip/playback/TvMovieClip.h"
-#include "events/dispatch/TvBaseEventDispatcher.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "events/dispatch/TvBaseEventDispatcher.h"
 #include "host/bridge/TvLuaEngine.h"
 
 namespace tavrin {
