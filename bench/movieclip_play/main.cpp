@@ -298,15 +298,17 @@ int main(int argc, char** argv) {
             keepBest(direct, runDirect(n, seconds), round);
             keepBest(sprites, runSprites(n, seconds), round);
         }
-        std::printf("N=%5d clips: driver %.3f ms (%.2f us a clip), frame %.2f ms, allocations a frame: driver %.1f,"
-                    " frame %.1f; %u draw calls\n",
-                    n, clips.driverMs, clips.driverMs * 1000 / n, clips.frameMs, clips.driverAllocs,
-                    clips.frameAllocs, clips.drawCalls);
+        std::printf(
+            "N=%5d clips: driver %.3f ms (%.2f us a clip), frame %.2f ms, allocations a frame: driver %.1f,"
+            " frame %.1f; %u draw calls\n",
+            n, clips.driverMs, clips.driverMs * 1000 / n, clips.frameMs, clips.driverAllocs, clips.frameAllocs,
+            clips.drawCalls);
         std::printf("        direct property loop %.3f ms -> driver / direct %.2fx\n", direct.driverMs,
                     clips.driverMs / direct.driverMs);
-        std::printf("        %d plain moving sprites: frame %.2f ms (%u draw calls) -> clip frame / sprite frame"
-                    " %.2fx (goal <= 2x)\n",
-                    n * 3, sprites.frameMs, sprites.drawCalls, clips.frameMs / sprites.frameMs);
+        std::printf(
+            "        %d plain moving sprites: frame %.2f ms (%u draw calls) -> clip frame / sprite frame"
+            " %.2fx (goal <= 2x)\n",
+            n * 3, sprites.frameMs, sprites.drawCalls, clips.frameMs / sprites.frameMs);
         std::fflush(stdout);
     }
     return 0;

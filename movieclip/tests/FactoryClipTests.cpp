@@ -43,7 +43,9 @@ FileDesc fixtureLibrary(const std::string& prefix) {
     LayerDesc bottom;
     bottom.frames = 10;
     KeyFrameDesc b0;
-    b0.elements.push_back({{{"type", 5}, {"libName", prefix + "spinner"}, {"position", engine::Point(5, 5)},
+    b0.elements.push_back({{{"type", 5},
+                            {"libName", prefix + "spinner"},
+                            {"position", engine::Point(5, 5)},
                             {"instanceName", std::string("spin")}}});
     bottom.keyFrames = {b0};
     walker.layers = {top, bottom};
@@ -68,8 +70,8 @@ protected:
         prefix = uniqueName("");
         const std::vector<uint8_t> bytes = writeBobj(fixtureLibrary(prefix));
         ASSERT_TRUE(corvel_test::writeFile(dir + "fx.bobj", std::string(bytes.begin(), bytes.end())));
-        ASSERT_TRUE(corvel_test::writeFile(dir + "symbols.plist",
-                                           plistIndex("fx", {prefix + "walker", prefix + "spinner"})));
+        ASSERT_TRUE(
+            corvel_test::writeFile(dir + "symbols.plist", plistIndex("fx", {prefix + "walker", prefix + "spinner"})));
         ASSERT_TRUE(corvel_test::writeFile(dir + "textures.plist", plistIndex("sheet", {})));
         TvMovieClipInfoLib::animFileUrlPreStr = dir;
         LoadInfoLib::loadInfoLib(dir + "symbols.plist", dir + "textures.plist");

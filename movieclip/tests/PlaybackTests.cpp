@@ -282,8 +282,14 @@ TEST_F(Playback, ElementOffStageIsKeptAndResetWhenItComesBack) {
 TEST_F(Playback, SameSymbolTwiceInAFrameMakesTwoElementsReusedInOrder) {
     const std::string bmp = uniqueName("bmp");
     SymbolBuilder b(3);
-    b.layer().key(0).with(bitmap(bmp, 1, 0)).key(1).with(bitmap(bmp, 2, 0)).with(bitmap(bmp, 3, 0)).key(2).with(
-        bitmap(bmp, 4, 0));
+    b.layer()
+        .key(0)
+        .with(bitmap(bmp, 1, 0))
+        .key(1)
+        .with(bitmap(bmp, 2, 0))
+        .with(bitmap(bmp, 3, 0))
+        .key(2)
+        .with(bitmap(bmp, 4, 0));
     b.add(uniqueName("s"));
     TvSimpleSprite* s = TvSimpleSprite::node(uniqueName("s"));
     engine::Node* first = s->getChildren()[0];
@@ -402,8 +408,11 @@ TEST_F(Playback, RegisteredMakersBuildTextAndButtonNodes) {
     auto* text = element<TvMovieClipTextElementInfo>(kElementText, "label");
     text->fontName = "serif";
     text->instanceNameId = instanceId("title");
-    b.layer().key(0).with(element(kElementButton, uniqueName("inner"))).with(text).with(
-        element<TvMovieClipInputTextElementInfo>(kElementInputText, "input"));
+    b.layer()
+        .key(0)
+        .with(element(kElementButton, uniqueName("inner")))
+        .with(text)
+        .with(element<TvMovieClipInputTextElementInfo>(kElementInputText, "input"));
     b.add(uniqueName("s"));
     TvSimpleSprite* s = TvSimpleSprite::node(uniqueName("s"));
     EXPECT_EQ(madeButtons, 1);
