@@ -35,6 +35,8 @@ const std::string& assetRoot() {
     static const std::string root = [] {
         std::string r = engine::testing_gl::scratchDir();
         AppInformation::getInstance()->android_dev_res_path_prefix = r;
+        // File logs (quality changes are logged) stay in the scratch folder.
+        AppInformation::getInstance()->writeablePath = r;
         engine::FileUtils::getInstance().setPackageRoot(r);
         return r;
     }();

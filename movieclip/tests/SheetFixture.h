@@ -20,7 +20,7 @@ std::string sheetPlist(const std::vector<SheetFrame>& frames,
                        const std::vector<std::pair<std::string, std::string>>& metadata);
 
 // The scratch folder (ends with "/"), which is made the asset root of the
-// development mode and the package root.
+// development mode, the package root and the writable folder.
 const std::string& assetRoot();
 
 // A PNG of w×h pixels, left half `left`, right half `right`.
