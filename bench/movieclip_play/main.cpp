@@ -10,9 +10,13 @@
 //   sprites  as many plain sprites, moved and spun each frame as in
 //            bench_sprites: ratio of frame times (goal: at most 2x).
 //
-//   bench_movieclip_play [--seconds S] [N...]    (N: 100 1000 5000)
+// The machine may be shared: the three runs alternate for a few rounds and
+// each figure is the best round's.
+//
+//   bench_movieclip_play [--seconds S] [--rounds R] [N...]    (N: 100 1000 5000)
 
 #include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -246,13 +250,25 @@ Result runSprites(int n, double seconds) {
     return r;
 }
 
+// The lowest times of the rounds (allocations and draw calls of the last).
+void keepBest(Result& best, const Result& r, int round) {
+    const Result old = best;
+    best = r;
+    if (round > 0) {
+        best.driverMs = std::min(old.driverMs, r.driverMs);
+        best.frameMs = std::min(old.frameMs, r.frameMs);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     double seconds = 2;
+    int rounds = 3;
     std::vector<int> counts;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) seconds = std::atof(argv[++i]);
+        else if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
         else if (std::atoi(argv[i]) > 0) counts.push_back(std::atoi(argv[i]));
     }
     if (counts.empty()) counts = {100, 1000, 5000};
@@ -273,20 +289,26 @@ int main(int argc, char** argv) {
 
     GLDriverInfo info = getGLDriverInfo();
     std::printf("renderer: %s | %s\n", info.renderer.c_str(), info.version.c_str());
-    std::printf("frame 960x640, %.1f s a run; a clip shows 3 sprites (2 tweened, 1 in a nested clip)\n", seconds);
+    std::printf("frame 960x640, best of %d rounds of %.1f s; a clip shows 3 sprites (2 tweened, 1 in a nested clip)\n",
+                rounds, seconds);
     for (int n : counts) {
-        const Result clips = runClips(n, seconds);
-        const Result direct = runDirect(n, seconds);
-        const Result sprites = runSprites(n, seconds);
-        std::printf("N=%5d clips: driver %.3f ms (%.2f us a clip), frame %.2f ms, allocations a frame: driver %.1f,"
-                    " frame %.1f; %u draw calls\n",
-                    n, clips.driverMs, clips.driverMs * 1000 / n, clips.frameMs, clips.driverAllocs,
-                    clips.frameAllocs, clips.drawCalls);
+        Result clips, direct, sprites;
+        for (int round = 0; round < rounds; ++round) {
+            keepBest(clips, runClips(n, seconds), round);
+            keepBest(direct, runDirect(n, seconds), round);
+            keepBest(sprites, runSprites(n, seconds), round);
+        }
+        std::printf(
+            "N=%5d clips: driver %.3f ms (%.2f us a clip), frame %.2f ms, allocations a frame: driver %.1f,"
+            " frame %.1f; %u draw calls\n",
+            n, clips.driverMs, clips.driverMs * 1000 / n, clips.frameMs, clips.driverAllocs, clips.frameAllocs,
+            clips.drawCalls);
         std::printf("        direct property loop %.3f ms -> driver / direct %.2fx\n", direct.driverMs,
                     clips.driverMs / direct.driverMs);
-        std::printf("        %d plain moving sprites: frame %.2f ms (%u draw calls) -> clip frame / sprite frame"
-                    " %.2fx (goal <= 2x)\n",
-                    n * 3, sprites.frameMs, sprites.drawCalls, clips.frameMs / sprites.frameMs);
+        std::printf(
+            "        %d plain moving sprites: frame %.2f ms (%u draw calls) -> clip frame / sprite frame"
+            " %.2fx (goal <= 2x)\n",
+            n * 3, sprites.frameMs, sprites.drawCalls, clips.frameMs / sprites.frameMs);
         std::fflush(stdout);
     }
     return 0;

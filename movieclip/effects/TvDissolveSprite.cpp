@@ -51,8 +51,7 @@ TvDissolveSprite* TvDissolveSprite::create() {
 }
 
 TvDissolveSprite* TvDissolveSprite::createWithTexture(engine::Texture2D* texture, const engine::Rect& rect) {
-    return made(new TvDissolveSprite(),
-                [&](TvDissolveSprite* s) { return s->initWithTexture(texture, rect, false); });
+    return made(new TvDissolveSprite(), [&](TvDissolveSprite* s) { return s->initWithTexture(texture, rect, false); });
 }
 
 TvDissolveSprite* TvDissolveSprite::createWithSpriteFrame(engine::SpriteFrame* frame) {

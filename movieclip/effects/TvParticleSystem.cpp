@@ -1,6 +1,7 @@
 #include "movieclip/effects/TvParticleSystem.h"
 
 #include <unordered_map>
+#include <vector>
 
 namespace tavrin {
 

@@ -156,8 +156,8 @@ void TvShatterSprite::draw(engine::RenderContext* context, const engine::AffineT
         const Point& p = m_vertices[i];
         vertices[i].x = m.a * p.x + m.c * p.y + m.tx;
         vertices[i].y = m.b * p.x + m.d * p.y + m.ty;
-        vertices[i].color = engine::Color4B(m_colors[i * 4], m_colors[i * 4 + 1], m_colors[i * 4 + 2],
-                                            m_colors[i * 4 + 3]);
+        vertices[i].color =
+            engine::Color4B(m_colors[i * 4], m_colors[i * 4 + 1], m_colors[i * 4 + 2], m_colors[i * 4 + 3]);
         vertices[i].u = m_texCoords[i].x;
         vertices[i].v = m_texCoords[i].y;
     }

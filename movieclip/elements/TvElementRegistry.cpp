@@ -45,9 +45,7 @@ const TvElementRegistry::ButtonMaker& TvElementRegistry::buttonMaker() { return 
 void TvElementRegistry::setButtonByNameMaker(NamedClipMaker maker) { registry().buttonByName = std::move(maker); }
 const TvElementRegistry::NamedClipMaker& TvElementRegistry::buttonByNameMaker() { return registry().buttonByName; }
 void TvElementRegistry::setTableViewCellByNameMaker(NamedClipMaker maker) { registry().cellByName = std::move(maker); }
-const TvElementRegistry::NamedClipMaker& TvElementRegistry::tableViewCellByNameMaker() {
-    return registry().cellByName;
-}
+const TvElementRegistry::NamedClipMaker& TvElementRegistry::tableViewCellByNameMaker() { return registry().cellByName; }
 
 void TvElementRegistry::setNodeKindCheck(NodeKind kind, NodeKindCheck check) {
     if (kind >= 0 && kind < kNodeKindCount) registry().checks[kind] = std::move(check);

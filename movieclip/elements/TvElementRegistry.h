@@ -33,8 +33,7 @@ public:
     //    info.text, that size, alignment, fontName, fontSize; anchor
     //    (0, 0); colour = textColor.
     // Returns the node (autoreleased) or null when it cannot be made.
-    using TextNodeMaker =
-        std::function<engine::Node*(const TvMovieClipTextElementInfo& info, float hdFactor)>;
+    using TextNodeMaker = std::function<engine::Node*(const TvMovieClipTextElementInfo& info, float hdFactor)>;
     // Run after the element applied its info (kind 9: scale back to 1 when
     // fontScale is not 0, set the text again and refresh). May be empty.
     using AfterUpdateHook = std::function<void(engine::Node* node, const TvMovieClipTextElementInfo& info)>;

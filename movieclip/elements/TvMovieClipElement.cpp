@@ -39,6 +39,21 @@ double nearTurn(double from, double to) {
 
 double lerpAngle(double a, double b, double s, double t) { return lerp(a, nearTurn(a, b), s, t); }
 
+// The look setters push their value down the node's subtree: most frames
+// change nothing, so only changes are set.
+void setOpacityIfChanged(engine::Node* n, uint8_t v) {
+    if (n->getOpacity() != v) n->setOpacity(v);
+}
+void setColorIfChanged(engine::Node* n, const Color3B& c) {
+    if (n->getColor() != c) n->setColor(c);
+}
+void setColorOffsetIfChanged(engine::Node* n, const Color3B& c) {
+    if (n->getColorOffset() != c) n->setColorOffset(c);
+}
+void setBlendModeIfChanged(engine::Node* n, int mode) {
+    if (n->getBlendMode() != mode) n->setBlendMode(mode);
+}
+
 bool textKindLogged(int kind) {
     static std::set<int> logged;
     return !logged.insert(kind).second;
@@ -114,11 +129,11 @@ void TvMovieClipElement::updateByInfo() {
     }
     node->setScaleX(info->scaleX);
     node->setScaleY(info->scaleY);
-    node->setOpacity(opacityByteOfAlpha(info->alpha));
-    node->setColor(info->colorMultiplier ? *info->colorMultiplier : Color3B(255, 255, 255));
-    node->setColorOffset(info->colorOffset ? *info->colorOffset : Color3B(0, 0, 0));
+    setOpacityIfChanged(node, opacityByteOfAlpha(info->alpha));
+    setColorIfChanged(node, info->colorMultiplier ? *info->colorMultiplier : Color3B(255, 255, 255));
+    setColorOffsetIfChanged(node, info->colorOffset ? *info->colorOffset : Color3B(0, 0, 0));
     node->setPosition(stretched(info->position));
-    node->setBlendMode(info->blendMode);
+    setBlendModeIfChanged(node, info->blendMode);
     node->setTag(info->instanceNameId);
 }
 
@@ -140,25 +155,26 @@ void TvMovieClipElement::updateByMotionInfo(TvMovieClipElementInfo* a, TvMovieCl
     node->setScaleX(static_cast<float>(lerp(a->scaleX, b->scaleX, s, t)));
     node->setScaleY(static_cast<float>(lerp(a->scaleY, b->scaleY, s, t)));
 
-    node->setOpacity(opacityByteOfAlpha(lerp(a->alpha, b->alpha, s, t)));
+    setOpacityIfChanged(node, opacityByteOfAlpha(lerp(a->alpha, b->alpha, s, t)));
     if (a->colorMultiplier || b->colorMultiplier) {
         const Color3B white(255, 255, 255);
         const Color3B& ca = a->colorMultiplier ? *a->colorMultiplier : white;
         const Color3B& cb = b->colorMultiplier ? *b->colorMultiplier : white;
-        node->setColor(Color3B(clampedColorByte(lerp(ca.r, cb.r, s, t)), clampedColorByte(lerp(ca.g, cb.g, s, t)),
-                               clampedColorByte(lerp(ca.b, cb.b, s, t))));
+        setColorIfChanged(node,
+                          Color3B(clampedColorByte(lerp(ca.r, cb.r, s, t)), clampedColorByte(lerp(ca.g, cb.g, s, t)),
+                                  clampedColorByte(lerp(ca.b, cb.b, s, t))));
     } else {
-        node->setColor(Color3B(255, 255, 255));
+        setColorIfChanged(node, Color3B(255, 255, 255));
     }
     if (a->colorOffset || b->colorOffset) {
         const Color3B black(0, 0, 0);
         const Color3B& oa = a->colorOffset ? *a->colorOffset : black;
         const Color3B& ob = b->colorOffset ? *b->colorOffset : black;
-        node->setColorOffset(Color3B(clampedColorByte(lerp(oa.r, ob.r, s, t)),
-                                     clampedColorByte(lerp(oa.g, ob.g, s, t)),
-                                     clampedColorByte(lerp(oa.b, ob.b, s, t))));
+        setColorOffsetIfChanged(
+            node, Color3B(clampedColorByte(lerp(oa.r, ob.r, s, t)), clampedColorByte(lerp(oa.g, ob.g, s, t)),
+                          clampedColorByte(lerp(oa.b, ob.b, s, t))));
     } else {
-        node->setColorOffset(Color3B(0, 0, 0));
+        setColorOffsetIfChanged(node, Color3B(0, 0, 0));
     }
 
     Point p;
@@ -176,7 +192,7 @@ void TvMovieClipElement::updateByMotionInfo(TvMovieClipElementInfo* a, TvMovieCl
                   static_cast<float>(tvy + sx * tp.x * std::sin(ry) - sy * tp.y * std::cos(rx)));
     }
     node->setPosition(stretched(p));
-    node->setBlendMode(a->blendMode);
+    setBlendModeIfChanged(node, a->blendMode);
     node->setTag(a->instanceNameId);
 }
 

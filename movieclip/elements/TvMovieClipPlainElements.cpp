@@ -1,6 +1,6 @@
 #include "movieclip/elements/TvMovieClipPlainElements.h"
-#include "events/dispatch/TvBaseEventDispatcher.h"
 
+#include "events/dispatch/TvBaseEventDispatcher.h"
 #include "events/node/TvBaseNode.h"
 
 namespace tavrin {

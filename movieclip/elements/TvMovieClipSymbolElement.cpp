@@ -1,7 +1,7 @@
 #include "movieclip/elements/TvMovieClipSymbolElement.h"
-#include "events/dispatch/TvBaseEventDispatcher.h"
 
 #include "engine/base/Log.h"
+#include "events/dispatch/TvBaseEventDispatcher.h"
 #include "movieclip/elements/TvElementRegistry.h"
 #include "movieclip/info/TvMovieClipElementKinds.h"
 #include "movieclip/playback/TvMovieClip.h"

@@ -8,13 +8,13 @@
 // no reshuffling. A flat list keeps the walk over thousands of clips fast.
 
 #include "movieclip/playback/JustForTvMovieclipUpdateFrame.h"
-#include "events/dispatch/TvBaseEventDispatcher.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "engine/director/Director.h"
 #include "engine/scheduler/Scheduler.h"
+#include "events/dispatch/TvBaseEventDispatcher.h"
 #include "movieclip/playback/TvMovieClip.h"
 
 namespace tavrin {
@@ -99,7 +99,13 @@ size_t TvMovieClip::playingClipCount() {
 
 void TvMovieClip::initMovieClipUpdateFrame() {
     Driver& d = driver();
-    if (d.node && d.scheduler) d.scheduler->unscheduleUpdate(d.node.get());
+    if (d.node) {
+        if (d.scheduler) d.scheduler->unscheduleUpdate(d.node.get());
+        // A clip callback may get here from inside the old node's update:
+        // it goes with the frame's pool, not now.
+        d.node->retain();
+        d.node->autorelease();
+    }
     d.node = JustForTvMovieclipUpdateFrame::create();
     d.scheduler = engine::Director::getInstance()->getScheduler();
     if (d.scheduler)

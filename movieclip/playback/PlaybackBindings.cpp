@@ -64,9 +64,8 @@ void registerPlaybackBindings(lua_State* L) {
             s->removeChildByTagStr(tag, cleanup.value_or(true));
         });
         b.method("setTagStr", [](TvSimpleSprite* s, const std::string& tag) { s->setTagStr(tag); });
-        b.method("getChildByTagStr", [](TvSimpleSprite* s, const std::string& tag) {
-            return Nullable<Node>{s->getChildByTagStr(tag)};
-        });
+        b.method("getChildByTagStr",
+                 [](TvSimpleSprite* s, const std::string& tag) { return Nullable<Node>{s->getChildByTagStr(tag)}; });
         b.method("getChildByLongTagStr", [](TvSimpleSprite* s, const std::string& path) {
             return Nullable<Node>{s->getChildByLongTagStr(path)};
         });

@@ -1,8 +1,9 @@
 #include "movieclip/playback/TvMovieClip.h"
-#include "events/dispatch/TvBaseEventDispatcher.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "events/dispatch/TvBaseEventDispatcher.h"
 #include "host/bridge/TvLuaEngine.h"
 
 namespace tavrin {
@@ -132,9 +133,10 @@ void TvMovieClip::updateFrame(float dt) {
         }
         if (ran) return;
     } else {
-        const int steps = static_cast<int>(m_fFrameTime);
-        index = (std::max(m_nCurrentFrameIndex, 0) + steps) % frameCount;
-        m_fFrameTime -= steps;
+        // In double: a long step must not overflow the frame count.
+        const double steps = std::floor(static_cast<double>(m_fFrameTime));
+        index = static_cast<int>((std::max(m_nCurrentFrameIndex, 0) + std::fmod(steps, frameCount))) % frameCount;
+        m_fFrameTime -= static_cast<float>(steps);
     }
     setCurrentFrameIndex(index);
 }

@@ -1,11 +1,11 @@
 #include "movieclip/playback/TvSimpleSprite.h"
-#include "events/dispatch/TvBaseEventDispatcher.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/sprites/Sprite.h"
+#include "events/dispatch/TvBaseEventDispatcher.h"
 #include "movieclip/elements/TvElementRegistry.h"
 #include "movieclip/info/TvMovieClipElementKinds.h"
 #include "movieclip/playback/TvMovieClip.h"

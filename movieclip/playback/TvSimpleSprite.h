@@ -5,11 +5,10 @@
 // longer shows. Elements are cached by symbol name and keep their state
 // while off stage; they are reset when shown again.
 
-#include <map>
-#include <utility>
-#include <vector>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/base/SortableObject.h"
 #include "events/node/TvBaseNode.h"

@@ -49,9 +49,13 @@ FileDesc clipsLibrary() {
     LayerDesc top;
     top.frames = 10;
     KeyFrameDesc k;
-    k.elements.push_back({{{"type", 11}, {"libName", std::string("fx")}, {"position", engine::Point(100, 100)},
+    k.elements.push_back({{{"type", 11},
+                           {"libName", std::string("fx")},
+                           {"position", engine::Point(100, 100)},
                            {"particle", std::string("spark")}}});
-    k.elements.push_back({{{"type", 11}, {"libName", std::string("fx")}, {"position", engine::Point(300, 100)},
+    k.elements.push_back({{{"type", 11},
+                           {"libName", std::string("fx")},
+                           {"position", engine::Point(300, 100)},
                            {"particle", std::string("spark")}}});
     k.elements.push_back(with(bitmapElement("red.png", {100, 100}),
                               {{"instanceName", std::string("body")}, {"scaleValue", engine::Point(8, 8)}}));
@@ -67,7 +71,9 @@ FileDesc clipsLibrary() {
     LayerDesc bottom;
     bottom.frames = 10;
     KeyFrameDesc b0;
-    b0.elements.push_back({{{"type", 5}, {"libName", std::string("spinner")}, {"position", engine::Point(500, 200)},
+    b0.elements.push_back({{{"type", 5},
+                            {"libName", std::string("spinner")},
+                            {"position", engine::Point(500, 200)},
                             {"instanceName", std::string("spin")}}});
     bottom.keyFrames = {b0};
     walker.layers = {top, middle, bottom};
@@ -102,12 +108,13 @@ TEST(ClipGame, ScriptCallbacksAndATapOnABitmapElement) {
                   tree / "script" / "bootstrap" / "TvBridge.lua");
     writeSheetImage(tree / "asset/sheets/ui.png");
     const std::vector<uint8_t> bytes = writeBobj(clipsLibrary());
-    ASSERT_TRUE(corvel_test::writeFile((tree / "asset/anim/clips.bobj").string(), std::string(bytes.begin(), bytes.end())));
+    ASSERT_TRUE(
+        corvel_test::writeFile((tree / "asset/anim/clips.bobj").string(), std::string(bytes.begin(), bytes.end())));
 
-    const corvel_test::RunResult run = corvel_test::runCorvel(
-        {"run", tree.string(), "--headless", "--print", "--strict", "--frames", "200", "--data",
-         (work / "data").string(), "--input", (tree / "tap.txt").string()},
-        corvel_test::CapturedOutput::kStandardOutputOnly);
+    const corvel_test::RunResult run =
+        corvel_test::runCorvel({"run", tree.string(), "--headless", "--print", "--strict", "--frames", "200", "--data",
+                                (work / "data").string(), "--input", (tree / "tap.txt").string()},
+                               corvel_test::CapturedOutput::kStandardOutputOnly);
     ASSERT_EQ(run.exitCode, 7) << run.output;
     const std::vector<std::string> expected = {
         "made TvMovieClip frames=10 playing=true",

@@ -38,7 +38,8 @@ RefPtr<Texture2D> texture(int w, int h, const std::function<Color4B(int, int)>& 
         }
     RefPtr<Image> image = makeRef<Image>();
     RefPtr<Texture2D> t = makeRef<Texture2D>();
-    if (!image->initWithRGBA(w, h, std::move(rgba), true, false) || !t->initWithImage(image.get(), PixelFormat::RGBA8888))
+    if (!image->initWithRGBA(w, h, std::move(rgba), true, false) ||
+        !t->initWithImage(image.get(), PixelFormat::RGBA8888))
         return nullptr;
     return t;
 }
@@ -53,11 +54,11 @@ void draw(Node* root) {
     renderContext().flush();
 }
 
-#define EXPECT_PIXEL(x, y, expected, tol)                                                   \
-    do {                                                                                    \
-        Color4B got = pixelAt(x, y);                                                        \
-        EXPECT_TRUE(near(got, expected, tol)) << "at (" << x << "," << y << ") got " << got \
-                                              << " expected " << (expected);                \
+#define EXPECT_PIXEL(x, y, expected, tol)                                                \
+    do {                                                                                 \
+        Color4B got = pixelAt(x, y);                                                     \
+        EXPECT_TRUE(near(got, expected, tol))                                            \
+            << "at (" << x << "," << y << ") got " << got << " expected " << (expected); \
     } while (0)
 
 const Color4B kClear(0, 0, 0, 0);
@@ -154,7 +155,8 @@ TEST_F(ClipDrawing, MultiplierOffsetAndAdditiveElements) {
     auto* under = bitmap("grey", 40, 0);
     auto* added = bitmap("grey", 40, 0);
     added->blendMode = kBlendModeAdd;
-    TvMovieClip* clip = clipOf(symbol(1, {layer(1, {key(0, -1, {added})}), layer(1, {key(0, -1, {tinted, offset, under})})}));
+    TvMovieClip* clip =
+        clipOf(symbol(1, {layer(1, {key(0, -1, {added})}), layer(1, {key(0, -1, {tinted, offset, under})})}));
     draw(root.get());
     EXPECT_PIXEL(4, 4, Color4B(0, 0, 255, 255), 0);
     EXPECT_PIXEL(24, 4, Color4B(0, 200, 0, 255), 1);
@@ -169,7 +171,8 @@ TEST_F(ClipDrawing, MultiplierOffsetAndAdditiveElements) {
 
 TEST_F(ClipDrawing, NestedClipShowsItsOwnFrame) {
     const std::string inner = uniqueName("inner");
-    addSymbolForName(inner, symbol(4, {layer(4, {key(0, -1, {bitmap("red", 0, 0)}), key(2, -1, {bitmap("red", 0, 30)})})}));
+    addSymbolForName(inner,
+                     symbol(4, {layer(4, {key(0, -1, {bitmap("red", 0, 0)}), key(2, -1, {bitmap("red", 0, 30)})})}));
     auto* nested = new TvMovieClipSymbolElementInfo(kElementMovieClip);
     nested->symbolNameId = idOfName(symbolNameDictionary(), inner);
     nested->position = Point(60, 0);

@@ -90,44 +90,42 @@ TEST_P(Tween, Blends) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Tween,
-    ::testing::Values(
-        TweenCase{"ShortestTurnThrough180",
-                  [](auto& a, auto& b) { a.rotation = 170, b.rotation = -170; }, 1, 2,
-                  [](engine::Node* n) { EXPECT_FLOAT_EQ(n->getRotation(), 180); }},
-        TweenCase{"AlphaQuarterWayIs191", [](auto& a, auto& b) { a.alpha = 1, b.alpha = 0; }, 1, 4,
-                  [](engine::Node* n) { EXPECT_EQ(n->getOpacity(), 191); }},
-        TweenCase{"MultiplierOnlyAtTheEnd",
-                  [](auto&, auto& b) { b.colorMultiplier = TvColorPtr(new Color3B(255, 0, 0)); }, 1, 2,
-                  [](engine::Node* n) { EXPECT_EQ(n->getColor(), Color3B(255, 127, 127)); }},
-        TweenCase{"OffsetOnlyAtTheStart",
-                  [](auto& a, auto&) { a.colorOffset = TvColorPtr(new Color3B(100, 0, 50)); }, 1, 4,
-                  [](engine::Node* n) { EXPECT_EQ(n->getColorOffset(), Color3B(75, 0, 37)); }},
-        TweenCase{"PositionAndScale",
-                  [](auto& a, auto& b) {
-                      a.position = Point(0, 10), b.position = Point(100, 20);
-                      a.scaleX = 1, b.scaleX = 3;
-                  },
-                  4, 10,
-                  [](engine::Node* n) {
-                      EXPECT_FLOAT_EQ(n->getPositionX(), 40);
-                      EXPECT_FLOAT_EQ(n->getPositionY(), 14);
-                      EXPECT_FLOAT_EQ(n->getScaleX(), 1.8f);
-                  }},
-        TweenCase{"SkewWhenRotationStaysZero",
-                  [](auto& a, auto& b) { a.skewX = 350, b.skewX = 10, a.skewY = 0, b.skewY = 40; }, 1, 2,
-                  [](engine::Node* n) {
-                      EXPECT_NEAR(n->getRotationX(), 360, 1e-3);
-                      EXPECT_FLOAT_EQ(n->getRotationY(), 20);
-                  }},
-        TweenCase{"TransformationPointPlacesByTransformValue",
-                  [](auto& a, auto& b) {
-                      a.transformationPoint = Point(10, 0);
-                      a.transformValue = Point(50, 50), b.transformValue = Point(70, 50);
-                      a.scaleX = b.scaleX = 2;
-                  },
-                  1, 2,
-                  // x = 60 - 2 * 10 * cos 0, y = 50 + 2 * 10 * sin 0
-                  [](engine::Node* n) { EXPECT_EQ(n->getPosition(), Point(40, 50)); }}),
+    ::testing::Values(TweenCase{"ShortestTurnThrough180", [](auto& a, auto& b) { a.rotation = 170, b.rotation = -170; },
+                                1, 2, [](engine::Node* n) { EXPECT_FLOAT_EQ(n->getRotation(), 180); }},
+                      TweenCase{"AlphaQuarterWayIs191", [](auto& a, auto& b) { a.alpha = 1, b.alpha = 0; }, 1, 4,
+                                [](engine::Node* n) { EXPECT_EQ(n->getOpacity(), 191); }},
+                      TweenCase{"MultiplierOnlyAtTheEnd",
+                                [](auto&, auto& b) { b.colorMultiplier = TvColorPtr(new Color3B(255, 0, 0)); }, 1, 2,
+                                [](engine::Node* n) { EXPECT_EQ(n->getColor(), Color3B(255, 127, 127)); }},
+                      TweenCase{"OffsetOnlyAtTheStart",
+                                [](auto& a, auto&) { a.colorOffset = TvColorPtr(new Color3B(100, 0, 50)); }, 1, 4,
+                                [](engine::Node* n) { EXPECT_EQ(n->getColorOffset(), Color3B(75, 0, 37)); }},
+                      TweenCase{"PositionAndScale",
+                                [](auto& a, auto& b) {
+                                    a.position = Point(0, 10), b.position = Point(100, 20);
+                                    a.scaleX = 1, b.scaleX = 3;
+                                },
+                                4, 10,
+                                [](engine::Node* n) {
+                                    EXPECT_FLOAT_EQ(n->getPositionX(), 40);
+                                    EXPECT_FLOAT_EQ(n->getPositionY(), 14);
+                                    EXPECT_FLOAT_EQ(n->getScaleX(), 1.8f);
+                                }},
+                      TweenCase{"SkewWhenRotationStaysZero",
+                                [](auto& a, auto& b) { a.skewX = 350, b.skewX = 10, a.skewY = 0, b.skewY = 40; }, 1, 2,
+                                [](engine::Node* n) {
+                                    EXPECT_NEAR(n->getRotationX(), 360, 1e-3);
+                                    EXPECT_FLOAT_EQ(n->getRotationY(), 20);
+                                }},
+                      TweenCase{"TransformationPointPlacesByTransformValue",
+                                [](auto& a, auto& b) {
+                                    a.transformationPoint = Point(10, 0);
+                                    a.transformValue = Point(50, 50), b.transformValue = Point(70, 50);
+                                    a.scaleX = b.scaleX = 2;
+                                },
+                                1, 2,
+                                // x = 60 - 2 * 10 * cos 0, y = 50 + 2 * 10 * sin 0
+                                [](engine::Node* n) { EXPECT_EQ(n->getPosition(), Point(40, 50)); }}),
     [](const ::testing::TestParamInfo<TweenCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Elements, SpriteStretchMultipliesElementPositions) {

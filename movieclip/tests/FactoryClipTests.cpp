@@ -43,7 +43,9 @@ FileDesc fixtureLibrary(const std::string& prefix) {
     LayerDesc bottom;
     bottom.frames = 10;
     KeyFrameDesc b0;
-    b0.elements.push_back({{{"type", 5}, {"libName", prefix + "spinner"}, {"position", engine::Point(5, 5)},
+    b0.elements.push_back({{{"type", 5},
+                            {"libName", prefix + "spinner"},
+                            {"position", engine::Point(5, 5)},
                             {"instanceName", std::string("spin")}}});
     bottom.keyFrames = {b0};
     walker.layers = {top, bottom};
@@ -68,8 +70,9 @@ protected:
         prefix = uniqueName("");
         const std::vector<uint8_t> bytes = writeBobj(fixtureLibrary(prefix));
         ASSERT_TRUE(corvel_test::writeFile(dir + "fx.bobj", std::string(bytes.begin(), bytes.end())));
-        ASSERT_TRUE(corvel_test::writeFile(dir + "symbols.plist",
-                                           plistIndex("fx", {prefix + "walker", prefix + "spinner"})));
+        ASSERT_TRUE(corvel_test::writeFile(dir + "fx.json", writeJson(fixtureLibrary(prefix))));
+        ASSERT_TRUE(
+            corvel_test::writeFile(dir + "symbols.plist", plistIndex("fx", {prefix + "walker", prefix + "spinner"})));
         ASSERT_TRUE(corvel_test::writeFile(dir + "textures.plist", plistIndex("sheet", {})));
         TvMovieClipInfoLib::animFileUrlPreStr = dir;
         LoadInfoLib::loadInfoLib(dir + "symbols.plist", dir + "textures.plist");
@@ -137,5 +140,41 @@ TEST_F(FactoryClips, ButtonsAndCellsComeFromTheirRegisteredMakers) {
     TvElementRegistry::setButtonByNameMaker([](const std::string& name) { return TvMovieClip::node(name); });
     EXPECT_NE(TvMovieClipFactory::getButtonByName(prefix + "walker"), nullptr);
 }
+
+// Both forms of the library play the same frames.
+class LibraryForms : public FactoryClips, public ::testing::WithParamInterface<bool> {
+protected:
+    void TearDown() override {
+        TvMovieClipInfoLib::setIsUseBinary(true);
+        FactoryClips::TearDown();
+    }
+};
+
+TEST_P(LibraryForms, TweenAndNestedClipFrameByFrame) {
+    TvMovieClipInfoLib::setIsUseBinary(GetParam());
+    TvMovieClip* walker = TvMovieClipFactory::getMovieClipByName(prefix + "walker");
+    ASSERT_NE(walker, nullptr);
+    scene->addChild(walker);
+    TvMovieClip* spinner = walker->getChildMovieClipByLongTagStr("spin");
+    ASSERT_NE(spinner, nullptr);
+    engine::Node* foot = nullptr;
+    for (engine::Node* child : walker->getChildren())
+        if (child != spinner) foot = child;
+    ASSERT_NE(foot, nullptr);
+    for (int frame = 1; frame < 10; ++frame) {
+        advance(1.0f / 30);
+        SCOPED_TRACE(frame);
+        EXPECT_EQ(walker->getCurrentFrameIndex(), frame);
+        EXPECT_FLOAT_EQ(foot->getPositionX(), 10.0f * frame);
+        EXPECT_EQ(spinner->getCurrentFrameIndex(), frame % 3);
+        EXPECT_EQ(spinner->getPosition(), engine::Point(5, 5));
+        EXPECT_LT(spinner->getZOrder(), foot->getZOrder());  // bottom layer below the top one
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, LibraryForms, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Binary" : "Json");
+                         });
 
 }  // namespace

@@ -79,6 +79,10 @@ TEST_F(Playback, ThirtyFramesASecondAdvanceThreeFramesInATenthOfASecond) {
     EXPECT_EQ(clip->getCurrentFrameIndex(), 9);
     advance(1.0f / 60);
     EXPECT_EQ(clip->getCurrentFrameIndex(), 0);
+    // A huge step called directly wraps around without overflowing.
+    clip->updateFrame(1e9f);
+    EXPECT_GE(clip->getCurrentFrameIndex(), 0);
+    EXPECT_LT(clip->getCurrentFrameIndex(), 10);
 }
 
 TEST_F(Playback, OffStageAndPoolHeldClipsDoNotAdvance) {
@@ -240,6 +244,19 @@ TEST_F(Playback, ReinitialisingTheDriverKeepsClipsPlaying) {
     EXPECT_EQ(clip->getCurrentFrameIndex(), 3);
 }
 
+TEST_F(Playback, DriverReinitialisedFromACallbackInsideItsOwnUpdate) {
+    plainSymbol("clip", 10);
+    TvMovieClip* clip = TvMovieClip::node(uniqueName("clip"));
+    scene->addChild(clip);
+    RefPtr<Listener> l(Listener::create());
+    l->action = [](TvMovieClip*) { TvMovieClip::initMovieClipUpdateFrame(); };
+    clip->setPlayCallbackAtFrame(2, l.get(), kOnFrame);
+    engine::Director::getInstance()->stepFrame(0.1f);
+    engine::Director::getInstance()->stepFrame(0.1f);
+    EXPECT_EQ(l->frames, std::vector<int>({2}));
+    EXPECT_EQ(clip->getCurrentFrameIndex(), 6);
+}
+
 TEST_F(Playback, ElementOffStageIsKeptAndResetWhenItComesBack) {
     const std::string inner = uniqueName("inner");
     plainSymbol("inner", 20);
@@ -265,8 +282,14 @@ TEST_F(Playback, ElementOffStageIsKeptAndResetWhenItComesBack) {
 TEST_F(Playback, SameSymbolTwiceInAFrameMakesTwoElementsReusedInOrder) {
     const std::string bmp = uniqueName("bmp");
     SymbolBuilder b(3);
-    b.layer().key(0).with(bitmap(bmp, 1, 0)).key(1).with(bitmap(bmp, 2, 0)).with(bitmap(bmp, 3, 0)).key(2).with(
-        bitmap(bmp, 4, 0));
+    b.layer()
+        .key(0)
+        .with(bitmap(bmp, 1, 0))
+        .key(1)
+        .with(bitmap(bmp, 2, 0))
+        .with(bitmap(bmp, 3, 0))
+        .key(2)
+        .with(bitmap(bmp, 4, 0));
     b.add(uniqueName("s"));
     TvSimpleSprite* s = TvSimpleSprite::node(uniqueName("s"));
     engine::Node* first = s->getChildren()[0];
@@ -385,8 +408,11 @@ TEST_F(Playback, RegisteredMakersBuildTextAndButtonNodes) {
     auto* text = element<TvMovieClipTextElementInfo>(kElementText, "label");
     text->fontName = "serif";
     text->instanceNameId = instanceId("title");
-    b.layer().key(0).with(element(kElementButton, uniqueName("inner"))).with(text).with(
-        element<TvMovieClipInputTextElementInfo>(kElementInputText, "input"));
+    b.layer()
+        .key(0)
+        .with(element(kElementButton, uniqueName("inner")))
+        .with(text)
+        .with(element<TvMovieClipInputTextElementInfo>(kElementInputText, "input"));
     b.add(uniqueName("s"));
     TvSimpleSprite* s = TvSimpleSprite::node(uniqueName("s"));
     EXPECT_EQ(madeButtons, 1);

@@ -71,8 +71,8 @@ TEST_F(ClipTouches, TapOnABitmapReachesTheClipAndAParticleOverItIsNeverTheOrigin
     TvMovieClip* clip = TvMovieClip::node(uniqueName("clip"));
     scene->addChild(clip);
     RefPtr<Clicks> clicks(Clicks::create());
-    clip->getEventDispatcher()->addEventListener(TOUCH_EVENT_CLICK, clicks.get(),
-                                                 tv_event_selector(Clicks::onClick), 0, 0);
+    clip->getEventDispatcher()->addEventListener(TOUCH_EVENT_CLICK, clicks.get(), tv_event_selector(Clicks::onClick), 0,
+                                                 0);
     tap(100, 100);
     tap(300, 100);  // only a particle system there: nothing of the clip is hit
     ASSERT_EQ(clicks->origins.size(), 1u);
