@@ -230,6 +230,24 @@ TEST_F(TableViewTest, NullOrEmptyFirstCellsEndMeasuringInsteadOfMakingEveryCell)
     }
 }
 
+TEST_F(TableViewTest, ACellHandedOutTwiceShowsOnlyAtItsLastIndex) {
+    // A data source that always answers with the same cell.
+    struct OneCell : ListSource {
+        engine::RefPtr<TvTableViewCell> only;
+        TvTableViewCell* tableCellAtIndex(TvTableView*, int index) override {
+            if (!only) only = TvTableViewCell::create(kCellSymbol);
+            only->setContentSize(Size(100, 40));
+            return only.get();
+        }
+    } source;
+    source.sizes.assign(10, Size(100, 40));
+    TvTableView* t = table(source, Size(100, 200));
+    t->setContentOffset(t->minContainerOffset(), false);
+    EXPECT_EQ(t->getDisplayedIndices().size(), 1u);
+    EXPECT_EQ(source.only->getParent(), t->getContainer());
+    EXPECT_EQ(t->cellAtIndex(source.only->getIndex()), source.only.get());
+}
+
 TEST_F(TableViewTest, ReloadAsksAgainAndDropsMeasuredSizes) {
     ListSource source;
     source.sizes.assign(30, Size(100, 40));
