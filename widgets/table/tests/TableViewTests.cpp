@@ -230,6 +230,29 @@ TEST_F(TableViewTest, NullOrEmptyFirstCellsEndMeasuringInsteadOfMakingEveryCell)
     }
 }
 
+TEST_F(TableViewTest, CellsPlaceTheirVisiblePartAndScaleAboutTheirCentre) {
+    TvTableViewCell* cell = TvTableViewCell::create(kCellSymbol);
+    engine::Node* shown = engine::Node::create();
+    shown->setContentSize(Size(50, 50));
+    engine::Node* hidden = engine::Node::create();
+    hidden->setContentSize(Size(20, 50));
+    hidden->setPosition(Point(-20, 0));
+    hidden->setVisible(false);
+    cell->addChild(shown);
+    cell->addChild(hidden);
+    cell->setPosition(Point(100, 10));
+    EXPECT_EQ(cell->getPosition(), Point(120, 10));  // hidden parts on the left do not push it away
+
+    TvTableViewCell* bounded = TvTableViewCell::create(kCellSymbol);
+    bounded->setBounds(engine::Rect(0, 0, 100, 40));
+    EXPECT_EQ(bounded->getBoundRectAsSelf(true), engine::Rect(0, 0, 100, 40));
+    bounded->setPosition(Point(10, 10));
+    bounded->setScaleAtCenter(2);
+    EXPECT_EQ(bounded->getPosition(), Point(10 - 50, 10 - 20));
+    EXPECT_FLOAT_EQ(bounded->getScale(), 2);
+    EXPECT_EQ(bounded->getCellID(), "1");
+}
+
 TEST_F(TableViewTest, ACellHandedOutTwiceShowsOnlyAtItsLastIndex) {
     // A data source that always answers with the same cell.
     struct OneCell : ListSource {
