@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "settings/AppInformation.h"
+#include "settings/TvFileLogger.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/WholeFile.h"
 #include "widgets/table/TvMultiColumnTableView.h"
 #include "widgets/table/TvTableView.h"
 #include "widgets/tests/support/EmptySymbol.h"
@@ -228,6 +232,21 @@ TEST_F(TableViewTest, NullOrEmptyFirstCellsEndMeasuringInsteadOfMakingEveryCell)
         EXPECT_LT(source.cellQuestions, 20) << null;
         t->removeFromParent();
     }
+}
+
+TEST_F(TableViewTest, OffsetChangesGoToTheDebugLog) {
+    TvFileLogger* debug = AppInformation::getInstance()->getFileLogger("debug");
+    const std::string saved = debug->getFileName();
+    const std::string path = corvel_test::makeTempDir("table-debug-log") + "debug.log";
+    debug->setFileName(path);
+    ListSource source;
+    source.sizes.assign(30, Size(100, 40));
+    TvTableView* t = table(source, Size(100, 200));
+    t->setContentOffset(Point(0, -321.5f), false);
+    debug->setFileName(saved);  // closes ours
+    const std::optional<std::string> text = corvel_test::readFileIfPresent(path);
+    ASSERT_TRUE(text.has_value());
+    EXPECT_NE(text->find("setContentOffset y -321.50"), std::string::npos) << *text;
 }
 
 TEST_F(TableViewTest, CellsPlaceTheirVisiblePartAndScaleAboutTheirCentre) {
