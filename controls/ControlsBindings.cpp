@@ -1,8 +1,10 @@
 #include "controls/ControlsBindings.h"
 
+#include "controls/button/ButtonBindings.h"
 #include "controls/input/TextInputBindings.h"
 #include "controls/number/NumberTextBindings.h"
 #include "controls/richtext/RichTextBindings.h"
+#include "controls/transition/TransitionBindings.h"
 
 namespace tavrin {
 
@@ -10,6 +12,8 @@ void registerControlsBindings(lua_State* L) {
     registerNumberTextBindings(L);
     registerRichTextBindings(L);
     registerTextInputBindings(L);
+    registerTransitionBindings(L);
+    registerButtonBindings(L);
 }
 
 }  // namespace tavrin

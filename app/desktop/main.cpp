@@ -1,13 +1,19 @@
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/desktop/DesktopRunner.h"
+#include "movieclip/tool/MovieClipCommand.h"
 #include "platform/desktop/RunnerOptions.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "mc") {
+        return tavrin::runMovieClipCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout,
+                                           std::cerr);
+    }
     std::string error;
     auto options = corvel::parseRunnerOptions(args, error);
     if (!options) {

@@ -4,9 +4,12 @@
 
 #include "app/launch/AppDelegate.h"
 #include "app/launch/RuntimeEntryPoints.h"
+#include "app/scriptstate/AppModule.h"
+#include "controls/ControlsElementMakers.h"
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
 #include "engine/files/FileUtils.h"
+#include "net/update/UpdateClientScript.h"
 #include "platform/sdk/PlatformToolDoAction.h"
 #include "platform/shell/ShellTextEntryDialog.h"
 #include "settings/AppInformation.h"
@@ -33,6 +36,9 @@ AppDelegate* startGame(const StartOptions& options) {
     // What the platform gives the running game.
     installShellPlatformAction();
     installRuntimeEntryPoints();
+    setDownloadFileHandler(&update::downloadFileForScript);
+    // Movie clips make text nodes and buttons through these.
+    tavrin::installControlsElementMakers();
     if (!options.glView->installTextEntryDialog()) installShellTextEntryDialog();
     if (engine::RenderContext* context = options.glView->getRenderContext())
         engine::Director::getInstance()->setRenderContext(context);

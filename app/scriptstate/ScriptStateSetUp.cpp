@@ -20,6 +20,7 @@
 #include "events/look/NodeLookBindings.h"
 #include "host/actions/TimedActionBindings.h"
 #include "host/loading/ScriptLoader.h"
+#include "movieclip/MovieClipBindings.h"
 #include "movieclip/effects/EffectsBindings.h"
 #include "movieclip/playback/PlaybackBindings.h"
 #include "net/http/CommunicationManagerBindings.h"
@@ -47,6 +48,7 @@ void registerBindings(lua_State* L) {
     tavrin::registerEffectsBindings(L);
     tavrin::registerControlsBindings(L);
     tavrin::registerInitStaticIntBindings(L);
+    tavrin::registerMovieClipBindings(L);
     registerFrameworkClassBindings(L);
     tavrin::registerLayoutBindings(L);
     tavrin::registerScrollerBindings(L);

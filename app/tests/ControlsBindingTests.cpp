@@ -93,4 +93,182 @@ TEST_F(ControlsScripts, RichTextTakesAttributesAsATable) {
               "3|Gold |255|0|128|12.50|unbroken|1|33");
 }
 
+TEST_F(ControlsScripts, ScriptHelpersAndCallbacksOfATransition) {
+    ASSERT_EQ(eval(R"(
+        calls = {}
+        local function note(text) return function() calls[#calls + 1] = text end end
+        stage = TvTransitionNode:create(CCRectMake(0, 0, 480, 320))
+        stage:retain()
+        local helper = TvTransitionLuaHelper:create(0.1, 0.2)
+        helper:setTransInLuaCall(0, note('in starts'))
+        helper:setTransOutLuaCall(note('out starts'), 0)   -- the other order is taken too
+        helper:setLuaAfterOutCallback(0, note('helper out done'))
+        stage:setDefaultHelper(helper, helper)
+        stage:setLuaAfterInCallback(0, note('in done'))
+        stage:setLuaAfterOutCallback(0, note('out done'))
+        stage:addChild(TvBaseNode:create(), false)         -- at once, no script call
+        second = TvBaseNode:create()
+        stage:addChild(second, 3, false)
+        return table.concat(calls, ',')
+    )"),
+              "out starts");  // the script helper waits for the out-transition
+
+    for (int i = 0; i < 20; ++i) engine::Director::getInstance()->stepFrame(1.0f / 60);
+    EXPECT_EQ(eval("return table.concat(calls, ',') .. '|' .. tostring(stage:getCurrentChild() == second) .. '|' .. "
+                   "second:getZOrder()"),
+              "out starts,in starts,out done,helper out done,in done|true|3");
+    // A container destroyed mid-swap finishes it without calling scripts.
+    EXPECT_EQ(eval(R"(
+        calls = {}
+        stage:addChild(TvBaseNode:create(), false)
+        stage:release()
+        stage = nil
+        return #calls
+    )"),
+              "1");
+    engine::AutoreleasePool::current().clear();
+    for (int i = 0; i < 20; ++i) engine::Director::getInstance()->stepFrame(1.0f / 60);
+    EXPECT_EQ(eval("return table.concat(calls, ',')"), "out starts");
+}
+
+}  // namespace
+
+// Buttons pressed through the engine's touch dispatcher, with script
+// helpers and hold calls counted per frame (60 frames a second).
+#include "controls/ControlsElementMakers.h"
+#include "engine/touch/TouchDispatcher.h"
+#include "events/touch/TvTouchDelegate.h"
+#include "movieclip/tests/PlaybackFixture.h"
+
+namespace {
+
+class ButtonScripts : public ControlsScripts {
+protected:
+    void SetUp() override {
+        ControlsScripts::SetUp();
+        scene = engine::Scene::create();
+        engine::Director::getInstance()->runWithScene(scene);
+        engine::Director::getInstance()->stepFrame(0);
+        scene->addChild(tavrin::TvTouchDelegate::instance(), 1000);
+        playbacktest::installPlainHooks();
+        tavrin::TvMovieClip::initMovieClipUpdateFrame();
+        tavrin::installControlsElementMakers();
+        playbacktest::SymbolBuilder b(2);
+        b.layer().key(0).with(playbacktest::bitmap("plain", 10, 5));
+        symbol = playbacktest::uniqueName("button");
+        b.add(symbol);
+        ASSERT_EQ(eval("button = TvBaseButton:create('" + symbol + "') button:setPosition(100, 100) "
+                       "Director:getInstance():getRunningScene():addChild(button) return 'ok'"),
+                  "ok");
+    }
+    void TearDown() override {
+        engine::TouchDispatcher::getInstance()->cancelAllTouches();
+        tavrin::TvElementRegistry::clear();
+        ControlsScripts::TearDown();
+    }
+    static void touch(const char* what, float x, float y) {
+        engine::TouchDispatcher* t = engine::TouchDispatcher::getInstance();
+        std::vector<engine::TouchInput> one = {{1, x, 320 - y}};
+        if (std::string(what) == "down") t->handleTouchesBegin(one);
+        else if (std::string(what) == "move") t->handleTouchesMove(one);
+        else t->handleTouchesEnd(one);
+    }
+    // Hold calls in each of `n` frames, as "frame:calls" for the frames
+    // that had any.
+    std::string holdCallsOver(int n) {
+        std::string out;
+        for (int f = 0; f < n; ++f) {
+            eval("holds = 0 return 0");
+            engine::Director::getInstance()->stepFrame(1.0f / 60);
+            const std::string calls = eval("return holds");
+            if (calls != "0") out += (out.empty() ? "" : " ") + std::to_string(f) + ":" + calls;
+        }
+        return out;
+    }
+    engine::Scene* scene = nullptr;
+    std::string symbol;
+};
+
+TEST_F(ButtonScripts, HoldCallsComeOnlyWhilePressedAtMostOneAFrame) {
+    ASSERT_EQ(eval("holds = 0 local owner = {} function owner:held() holds = holds + 1 end "
+                   "button:setHoldTouchLuaCallBack(owner.held, owner, 0.25, 0.1) return 'ok'"),
+              "ok");
+    EXPECT_EQ(holdCallsOver(30), "");  // no finger
+    touch("down", 105, 105);
+    // 0.25 s after the frame the press is seen, then every 0.1 s.
+    const std::string held = holdCallsOver(40);
+    EXPECT_EQ(held.substr(0, 4), "15:1") << held;
+    EXPECT_NE(held.find(" 21:1"), std::string::npos) << held;
+    EXPECT_NE(held.find(" 27:1"), std::string::npos) << held;
+    // Rolling off stops the calls; back on, the first delay starts again.
+    touch("move", 300, 300);
+    EXPECT_EQ(holdCallsOver(20), "");
+    touch("move", 105, 105);
+    EXPECT_EQ(holdCallsOver(16).substr(0, 4), "15:1");
+    touch("up", 105, 105);
+    EXPECT_EQ(holdCallsOver(20), "");
+
+    // No delays: every frame while held, and only then; a second setting
+    // keeps one timer; the other argument order is taken too.
+    ASSERT_EQ(eval("button:setHoldTouchLuaCallBack(function() holds = holds + 1 end, 0, 0, 0) "
+                   "button:setHoldTouchLuaCallBack(0, function() holds = holds + 1 end, 0, 0) return 'ok'"),
+              "ok");
+    EXPECT_EQ(holdCallsOver(5), "");
+    touch("down", 105, 105);
+    EXPECT_EQ(holdCallsOver(3), "0:1 1:1 2:1");
+    touch("up", 105, 105);
+    ASSERT_EQ(eval("button:cancelHoldTouchLuaCallBack() return 'ok'"), "ok");
+    touch("down", 105, 105);
+    EXPECT_EQ(holdCallsOver(3), "");
+    touch("up", 105, 105);
+}
+
+TEST_F(ButtonScripts, AScriptHelperGetsEveryStatus) {
+    EXPECT_EQ(eval(R"(
+        seen = {}
+        local helper = TvButtonLuaHelper:create()
+        local owner = {}
+        function owner:status(s) seen[#seen + 1] = s end
+        helper:setButtonStatusCall(owner.status, owner)
+        button:setButtonHelper(helper)
+        button:setIsSelected(true)
+        button:setIsButtonDisable(true)
+        button:setIsButtonDisable(false)
+        button.buttonIntName = 7
+        button.buttonStrName = 'ok'
+        return table.concat(seen, ',') .. '|' .. button.buttonIntName .. button.buttonStrName .. '|' ..
+               tostring(TvBaseButton.defaultAutoColorMaskEnable)
+    )"),
+              "3,4,1|7ok|true");
+    touch("down", 105, 105);
+    touch("up", 105, 105);
+    EXPECT_EQ(eval("return table.concat(seen, ',')"), "3,4,1,2,1");
+    // A helper given in the other order, and nil clearing it.
+    EXPECT_EQ(eval(R"(
+        local helper = TvButtonLuaHelper:create()
+        helper:setButtonStatusCall(0, function(s) seen[#seen + 1] = 'swapped' .. s end)
+        button:setButtonHelper(helper)
+        button:setButtonStatus(2)
+        button:setButtonHelper(nil)
+        button:setButtonStatus(1)
+        button:setIsAutoColorMaskEnable(false)
+        return seen[#seen] .. ' ' .. tostring(button:getButtonHelper())
+    )"),
+              "swapped2 nil");
+}
+
+TEST_F(ButtonScripts, AButtonRemovedByItsOwnStatusCallOutlivesTheCall) {
+    ASSERT_EQ(eval(R"(
+        local helper = TvButtonLuaHelper:create()
+        helper:setButtonStatusCall(function(s) if s == 2 then button:removeFromParent() end end, 0)
+        button:setButtonHelper(helper)
+        return 'ok'
+    )"),
+              "ok");
+    touch("down", 105, 105);  // the press removes (and frees) it: no use after
+    touch("up", 105, 105);
+    engine::Director::getInstance()->stepFrame(1.0f / 60);
+    EXPECT_EQ(scene->getChildrenCount(), 1u);  // the touch router only
+}
+
 }  // namespace

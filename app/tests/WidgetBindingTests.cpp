@@ -131,4 +131,21 @@ TEST_F(WidgetBindings, ViewPortScriptLimitsAndScaleCallbacks) {
     EXPECT_EQ(eval("TvViewPortWithTween.ActionTime"), "5");
 }
 
+TEST_F(WidgetBindings, StackViewAndRowSliderTakeScriptSequences) {
+    run(R"(
+        container = Node:create()
+        a, b, c = box(10, 10), box(10, 10), box(10, 10)
+        stack = TvStackView:node(container, { a, b, c }, 2)
+        stack:refreshContainer()
+        stack:removeElement(a)
+        shownAfterRemove = stack:getCurrentShowIndex()
+        stack:setViews({ b })
+        row = TvRowSlider:node({ box(40, 30), box(60, 30) }, Rect(0, 0, 200, 100), true, 5, 0, 0, Size(200, 100))
+    )");
+    EXPECT_EQ(eval("shownAfterRemove"), "1");
+    EXPECT_EQ(eval("container:getChildrenCount()"), "1");
+    EXPECT_EQ(eval("stack:getViews():count()"), "1");
+    EXPECT_EQ(eval("row:getRowContainer():getChildrenCount()"), "2");
+}
+
 }  // namespace

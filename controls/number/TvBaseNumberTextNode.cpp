@@ -95,8 +95,12 @@ std::string TvBaseNumberTextNode::builtInText(float num, const std::string& fmt)
         std::snprintf(big, sizeof big, "%.0f", whole);
         return big;
     }
-    const int length = std::snprintf(nullptr, 0, fmt.c_str(), static_cast<double>(num));
+    // Most numbers fit the small buffer; longer ones are formatted again
+    // into one of their length.
+    char small[64];
+    const int length = std::snprintf(small, sizeof small, fmt.c_str(), static_cast<double>(num));
     if (length <= 0) return std::string();
+    if (static_cast<size_t>(length) < sizeof small) return std::string(small, static_cast<size_t>(length));
     std::string text(static_cast<size_t>(length) + 1, '\0');
     std::snprintf(text.data(), text.size(), fmt.c_str(), static_cast<double>(num));
     text.resize(static_cast<size_t>(length));

@@ -4,6 +4,7 @@
 #include "engine/sprites/Sprite.h"
 #include "engine/textures/SpriteFrameCache.h"
 #include "movieclip/info/TvMovieClipBitmapElementInfo.h"
+#include "movieclip/playback/TvSymbolLookup.h"
 
 namespace tavrin {
 
@@ -11,12 +12,20 @@ namespace {
 const TvMovieClipBitmapElementInfo* bitmapInfo(const TvMovieClipElementInfo* info) {
     return dynamic_cast<const TvMovieClipBitmapElementInfo*>(info);
 }
+
+// The source name, or the library name (also the frame's) when a file
+// gives none.
+std::string frameNameOf(const TvMovieClipBitmapElementInfo& info) {
+    if (!info.sourceName.empty()) return info.sourceName;
+    const char* name = symbolNameDictionary()->getStringFromInt(info.symbolNameId);
+    return name ? name : "";
+}
 }  // namespace
 
 bool TvMovieClipBitmapElement::createSelf() {
     const TvMovieClipBitmapElementInfo* info = bitmapInfo(m_pInfo);
     if (!info || !createBitmapFunc) return false;
-    m_pSprite = createBitmapFunc(info->sourceName);
+    m_pSprite = createBitmapFunc(frameNameOf(*info));
     if (!m_pSprite) return false;
     setNode(m_pSprite);
     m_pSprite->setAnchorPoint(info->anchorPoint);
@@ -33,7 +42,7 @@ void TvMovieClipBitmapElement::updateByInfo() {
 void TvMovieClipBitmapElement::reCreateSelf() {
     const TvMovieClipBitmapElementInfo* info = bitmapInfo(m_pInfo);
     if (!info || !m_pSprite) return;
-    if (engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(info->sourceName))
+    if (engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frameNameOf(*info)))
         m_pSprite->setDisplayFrame(frame);
     updateByInfo();
 }
@@ -41,7 +50,7 @@ void TvMovieClipBitmapElement::reCreateSelf() {
 bool TvMovieClipScale9SpriteBitmapElement::createSelf() {
     const auto* info = dynamic_cast<const TvMovieClipScale9BitmapElementInfo*>(m_pInfo);
     if (!info || !createScale9Func) return false;
-    m_pScale9 = createScale9Func(info->sourceName);
+    m_pScale9 = createScale9Func(frameNameOf(*info));
     if (!m_pScale9) return false;
     setNode(m_pScale9);
     m_pScale9->setCapInsets(info->insetRect);

@@ -1,6 +1,7 @@
 #pragma once
 // Bitmap elements (kind 2) and scale-9 bitmap elements (kind 13), made
-// through the factory's bitmap hooks.
+// through the factory's bitmap hooks from the info's source name (its
+// library name when the file gives no source name).
 
 #include "movieclip/elements/TvMovieClipElement.h"
 

@@ -12,8 +12,21 @@ public:
     TvBaseInfo& operator=(const TvBaseInfo&) = delete;
     virtual ~TvBaseInfo() = default;
 
-    // Destroys the object.
-    virtual void release() { delete this; }
+    // Destroys the object (an object in an arena only runs its destructor;
+    // the arena's owner frees the memory).
+    virtual void release() {
+        if (m_arenaOwned) {
+            this->~TvBaseInfo();
+        } else {
+            delete this;
+        }
+    }
+
+    // Set by TvInfoArena::make.
+    void markArenaOwned() { m_arenaOwned = true; }
+
+private:
+    bool m_arenaOwned = false;
 };
 
 }  // namespace tavrin

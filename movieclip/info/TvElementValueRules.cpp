@@ -16,17 +16,6 @@ int strokeSizeWithOffset(float exported, float offset) {
     return d < 0 ? 0 : saturatedInt(d);
 }
 
-uint8_t clampedColorByte(long long value) {
-    if (value < 0) return 0;
-    if (value > 255) return 255;
-    return static_cast<uint8_t>(value);
-}
-
-engine::Color3B multiplierFromPercent(long long r, long long g, long long b) {
-    auto byte = [](long long v) { return clampedColorByte(v * 255 / 100); };
-    return engine::Color3B(byte(r), byte(g), byte(b));
-}
-
 engine::Color3B textTintMultiplier(int kind, const engine::Color3B& c) {
     if (kind == 9 && c.r == 1 && c.g == 1 && c.b == 1) return engine::Color3B(255, 255, 255);
     return c;

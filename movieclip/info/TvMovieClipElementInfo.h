@@ -10,6 +10,15 @@
 
 namespace tavrin {
 
+// Colours of elements read into an arena live there; others on the heap.
+struct TvColorDeleter {
+    bool inArena = false;
+    void operator()(engine::Color3B* c) const {
+        if (!inArena) delete c;
+    }
+};
+using TvColorPtr = std::unique_ptr<engine::Color3B, TvColorDeleter>;
+
 class TvMovieClipElementInfo : public TvBaseInfo {
 public:
     TvMovieClipElementInfo() = default;
@@ -42,9 +51,9 @@ public:
     float alpha = 1;
     int blendMode = 0;
     // Null: no multiplier (white).
-    std::unique_ptr<engine::Color3B> colorMultiplier;
+    TvColorPtr colorMultiplier;
     // Null: no offset (black).
-    std::unique_ptr<engine::Color3B> colorOffset;
+    TvColorPtr colorOffset;
 };
 
 }  // namespace tavrin

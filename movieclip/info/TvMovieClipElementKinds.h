@@ -5,6 +5,8 @@
 
 namespace tavrin {
 
+class TvInfoArena;
+
 enum TvMovieClipElementKind : int {
     kElementNone = 0,
     kElementSymbol = 1,        // nested movie clip
@@ -25,5 +27,7 @@ enum TvMovieClipElementKind : int {
 // A new info of the class for `kind`, with its type set; any code outside
 // the table gives a base info of type 0. The caller owns it (release()).
 TvMovieClipElementInfo* newElementInfoForKind(int kind);
+// The same in an arena (see TvInfoArena.h); on the heap when it is null.
+TvMovieClipElementInfo* newElementInfoForKind(int kind, TvInfoArena* arena);
 
 }  // namespace tavrin

@@ -24,24 +24,33 @@ TvMovieClipKeyFrameInfo* TvMovieClipLayerInfo::getKeyFrameInfoByFrameIndex(int f
     return nullptr;
 }
 
-TvMovieClipElementInfo* newElementInfoForKind(int kind) {
+namespace {
+template <class T, class... A>
+T* make(TvInfoArena* arena, A... args) {
+    return arena ? arena->make<T>(args...) : new T(args...);
+}
+}  // namespace
+
+TvMovieClipElementInfo* newElementInfoForKind(int kind, TvInfoArena* arena) {
     switch (kind) {
         case kElementSymbol:
         case kElementMovieClip:
         case kElementSimpleSprite:
         case kElementButton:
         case kElementRectangle:
-            return new TvMovieClipSymbolElementInfo(kind);
-        case kElementBitmap: return new TvMovieClipBitmapElementInfo();
-        case kElementShape: return new TvMovieClipShapeElementInfo();
-        case kElementText: return new TvMovieClipTextElementInfo();
-        case kElementNumberText: return new TvMovieClipNumberTextElementInfo();
-        case kElementInputText: return new TvMovieClipInputTextElementInfo();
-        case kElementParticle: return new TvMovieClipParticleElementInfo();
-        case kElementPlainClip: return new TvMovieClipElementInfo(kElementPlainClip);
-        case kElementScale9Bitmap: return new TvMovieClipScale9BitmapElementInfo();
-        default: return new TvMovieClipElementInfo(kElementNone);
+            return make<TvMovieClipSymbolElementInfo>(arena, kind);
+        case kElementBitmap: return make<TvMovieClipBitmapElementInfo>(arena);
+        case kElementShape: return make<TvMovieClipShapeElementInfo>(arena);
+        case kElementText: return make<TvMovieClipTextElementInfo>(arena);
+        case kElementNumberText: return make<TvMovieClipNumberTextElementInfo>(arena);
+        case kElementInputText: return make<TvMovieClipInputTextElementInfo>(arena);
+        case kElementParticle: return make<TvMovieClipParticleElementInfo>(arena);
+        case kElementPlainClip: return make<TvMovieClipElementInfo>(arena, int(kElementPlainClip));
+        case kElementScale9Bitmap: return make<TvMovieClipScale9BitmapElementInfo>(arena);
+        default: return make<TvMovieClipElementInfo>(arena, int(kElementNone));
     }
 }
+
+TvMovieClipElementInfo* newElementInfoForKind(int kind) { return newElementInfoForKind(kind, nullptr); }
 
 }  // namespace tavrin

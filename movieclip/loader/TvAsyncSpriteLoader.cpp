@@ -102,6 +102,8 @@ void TvAsyncSpriteLoader::onEnterFrame(float) {
 }
 
 void TvAsyncSpriteLoader::loadNextPlistFile() {
+    // Paused (a scene transition runs): no sheet starts.
+    if (m_paused) return;
     if (!m_current.empty() || engine::SpriteFrameCache::getInstance()->isAsyncLoading()) return;
     if (m_queue.empty()) return;
     m_current = m_queue.front();

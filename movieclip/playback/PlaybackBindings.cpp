@@ -32,7 +32,8 @@ Nullable<Node> nodeAs(lua_State* L, Node* node, const char* className) {
     if (!registered) return {nullptr};
     engine::script::pushObject<Node>(L, node);
     tolua_Error err;
-    const bool matches = tolua_isusertype(L, -1, className, 0, &err) != 0;
+    // An absolute index: the check pushes values of its own.
+    const bool matches = tolua_isusertype(L, lua_gettop(L), className, 0, &err) != 0;
     lua_pop(L, 1);
     return {matches ? node : nullptr};
 }

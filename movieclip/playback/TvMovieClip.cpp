@@ -32,6 +32,8 @@ TvMovieClip::~TvMovieClip() {
 
 bool TvMovieClip::init() {
     if (!TvSimpleSprite::init()) return false;
+    // The simple sprite's init has shown frame 0 already.
+    if (getFrameLength() > 0) m_nCurrentFrameIndex = 0;
     if (getFrameLength() < 2) gotoAndStop(0);
     else gotoAndPlay(0);
     return true;

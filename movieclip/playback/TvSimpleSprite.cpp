@@ -95,11 +95,25 @@ void TvSimpleSprite::applyStretch(TvMovieClipElement* element) const {
     element->m_fStretchY = m_fStretchY;
 }
 
+SymbolInstanceInfo* TvSimpleSprite::cachedRecord(int symbolNameId) const {
+    for (const auto& entry : m_vInstanceCache)
+        if (entry.first == symbolNameId) return entry.second.get();
+    return nullptr;
+}
+
+SymbolInstanceInfo& TvSimpleSprite::cacheSlot(int symbolNameId) {
+    if (SymbolInstanceInfo* record = cachedRecord(symbolNameId)) return *record;
+    m_vInstanceCache.emplace_back(symbolNameId, std::make_unique<SymbolInstanceInfo>());
+    return *m_vInstanceCache.back().second;
+}
+
 void TvSimpleSprite::placeElement(SymbolInstanceInfo& record, int z) {
     engine::Node* node = record.getElement()->getNode();
     if (!node) return;
-    if (node->getParent() == this) reorderChild(node, z);
-    else {
+    if (node->getParent() == this) {
+        // Most frames keep an element's place: no re-sort then.
+        if (node->getZOrder() != z) reorderChild(node, z);
+    } else {
         if (node->getParent()) node->removeFromParentAndCleanup(false);
         addChild(node, z);
     }
@@ -109,7 +123,7 @@ void TvSimpleSprite::updateToFrame(int frame) {
     if (!m_pSymbolInfo) return;
     BuildScope scope(this);
     m_nShownFrame = frame;
-    for (auto& entry : m_mInstanceCache) entry.second->forEach([](SymbolInstanceInfo& r) { r.m_bUsed = false; });
+    for (auto& entry : m_vInstanceCache) entry.second->forEach([](SymbolInstanceInfo& r) { r.m_bUsed = false; });
 
     const auto& layers = m_pSymbolInfo->layers;
     int z = -static_cast<int>(layers.size()) - 1;
@@ -130,9 +144,8 @@ void TvSimpleSprite::updateToFrame(int frame) {
             TvMovieClipElementInfo* from = key->elements[0];
             TvMovieClipElementInfo* to = toKey->elements[0];
             const int elementZ = _isUseDepth ? z * 100 + from->depth : z;
-            auto& slot = m_mInstanceCache[from->symbolNameId];
-            if (!slot) slot = std::make_unique<SymbolInstanceInfo>();
-            SymbolInstanceInfo* record = slot->firstUnused();
+            SymbolInstanceInfo* cached = cachedRecord(from->symbolNameId);
+            SymbolInstanceInfo* record = cached ? cached->firstUnused() : nullptr;
             if (record) {
                 if (record->m_bNeedReset || isGlobalForcedToReset) {
                     record->m_bNeedReset = false;
@@ -145,7 +158,7 @@ void TvSimpleSprite::updateToFrame(int frame) {
             } else {
                 TvMovieClipElement* element = TvMovieClipElement::createElementByInfo(from);
                 if (!element) continue;
-                record = slot->add(element);
+                record = cacheSlot(from->symbolNameId).add(element);
                 record->m_bNeedReset = false;
                 placeElement(*record, elementZ);
                 applyStretch(element);
@@ -157,8 +170,8 @@ void TvSimpleSprite::updateToFrame(int frame) {
 
         for (TvMovieClipElementInfo* info : key->elements) {
             const int elementZ = _isUseDepth ? z * 100 + info->depth : z;
-            auto cached = m_mInstanceCache.find(info->symbolNameId);
-            SymbolInstanceInfo* record = cached == m_mInstanceCache.end() ? nullptr : cached->second->firstUnused();
+            SymbolInstanceInfo* cached = cachedRecord(info->symbolNameId);
+            SymbolInstanceInfo* record = cached ? cached->firstUnused() : nullptr;
             if (record) {
                 TvMovieClipElement* element = record->getElement();
                 if (record->m_bNeedReset || isGlobalForcedToReset) {
@@ -172,9 +185,7 @@ void TvSimpleSprite::updateToFrame(int frame) {
             } else {
                 TvMovieClipElement* element = TvMovieClipElement::createElementByInfo(info);
                 if (!element) continue;
-                auto& slot = m_mInstanceCache[info->symbolNameId];
-                if (!slot) slot = std::make_unique<SymbolInstanceInfo>();
-                record = slot->add(element);
+                record = cacheSlot(info->symbolNameId).add(element);
                 record->m_bNeedReset = false;
                 placeElement(*record, elementZ);
                 if (info->type == kElementScale9Bitmap && element->getNode()) {
@@ -190,7 +201,7 @@ void TvSimpleSprite::updateToFrame(int frame) {
         }
     }
 
-    for (auto& entry : m_mInstanceCache) {
+    for (auto& entry : m_vInstanceCache) {
         entry.second->forEach([this](SymbolInstanceInfo& r) {
             if (r.m_bUsed) return;
             TvMovieClipElement* element = r.getElement();
@@ -231,7 +242,7 @@ void TvSimpleSprite::setStretchY(float y) {
 
 size_t TvSimpleSprite::cachedElementCount() const {
     size_t n = 0;
-    for (auto& entry : m_mInstanceCache) entry.second->forEach([&n](SymbolInstanceInfo&) { ++n; });
+    for (auto& entry : m_vInstanceCache) entry.second->forEach([&n](SymbolInstanceInfo&) { ++n; });
     return n;
 }
 

@@ -6,6 +6,8 @@
 // while off stage; they are reset when shown again.
 
 #include <map>
+#include <utility>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -103,6 +105,9 @@ public:
     static bool isSymbolBeingBuilt(int symbolId);
 
 protected:
+    // The cache record of a symbol name id: null when none / made.
+    SymbolInstanceInfo* cachedRecord(int symbolNameId) const;
+    SymbolInstanceInfo& cacheSlot(int symbolNameId);
     void placeElement(SymbolInstanceInfo& record, int z);
     void applyStretch(TvMovieClipElement* element) const;
     void restretchScale9();
@@ -114,7 +119,9 @@ protected:
     int m_nIdx = -1;
     int m_nSymbolId = -1;
     TvMovieClipSymbolInfo* m_pSymbolInfo = nullptr;  // not owned
-    std::map<int, std::unique_ptr<SymbolInstanceInfo>> m_mInstanceCache;
+    // By symbol name id, in order of first use: a sprite shows few names,
+    // so a flat list beats a tree.
+    std::vector<std::pair<int, std::unique_ptr<SymbolInstanceInfo>>> m_vInstanceCache;
     engine::Node* m_pScale9Node = nullptr;  // a cached element's node
     TvMovieClipElementInfo* m_pScale9Info = nullptr;
     int m_nShownFrame = -1;

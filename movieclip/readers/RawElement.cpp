@@ -2,6 +2,7 @@
 
 #include "engine/director/Director.h"
 #include "movieclip/info/TvElementValueRules.h"
+#include "movieclip/info/TvInfoArena.h"
 #include "movieclip/info/TvMovieClipInfo.h"
 #include "movieclip/lib/TvMovieClipInfoLib.h"
 #include "settings/AppInformation.h"
@@ -27,6 +28,11 @@ namespace {
 
 std::string toString(std::string_view v) { return std::string(v.data(), v.size()); }
 
+TvColorPtr makeColor(TvInfoArena* arena, const engine::Color3B& c) {
+    if (arena) return arena->makeColor<TvColorPtr>(c);
+    return TvColorPtr(new engine::Color3B(c));
+}
+
 engine::Color3B colorBytes(int r, int g, int b) {
     return engine::Color3B(clampedColorByte(r), clampedColorByte(g), clampedColorByte(b));
 }
@@ -42,14 +48,15 @@ void readBitmap(const RawElement& raw, const ElementReadSettings& s, TvMovieClip
     }
 }
 
-void readText(const RawElement& raw, const ElementReadSettings& s, TvMovieClipTextElementInfo* info) {
+void readText(const RawElement& raw, const ElementReadSettings& s, TvMovieClipTextElementInfo* info,
+              TvInfoArena* arena) {
     info->text = toString(raw.stringAt(textOriginContext));
     info->fontName = toString(raw.stringAt(fontName));
     info->fontSize = scaledFontSize(raw.floatAt(fontSize), s.fontScaleThreshold, s.fontScaleK);
     info->textColor = colorBytes(raw.intAt(textRed), raw.intAt(textGrain), raw.intAt(textBlue));
     info->alignmentType = raw.intAt(alignmentType);
     if (info->type == 9 || info->type == 10) {
-        info->colorMultiplier.reset(new engine::Color3B(textTintMultiplier(info->type, info->textColor)));
+        info->colorMultiplier = makeColor(arena, textTintMultiplier(info->type, info->textColor));
     }
     if (info->type == 4 && raw.has(strokeSize)) {
         info->strokeColor = colorBytes(raw.intAt(strokeRed), raw.intAt(strokeGreen), raw.intAt(strokeBlue));
@@ -66,16 +73,16 @@ void readText(const RawElement& raw, const ElementReadSettings& s, TvMovieClipTe
 }  // namespace
 
 TvMovieClipElementInfo* buildElementInfo(const RawElement& raw, const ElementReadSettings& s, int symbolNameId,
-                                         int instanceNameId) {
+                                         int instanceNameId, TvInfoArena* arena) {
     int kind = raw.intAt(type);
     if (s.jsonForm && kind == 13) kind = 0;
-    TvMovieClipElementInfo* info = newElementInfoForKind(kind);
+    TvMovieClipElementInfo* info = newElementInfoForKind(kind, arena);
     switch (info->type) {
         case 2:
         case 13: readBitmap(raw, s, static_cast<TvMovieClipBitmapElementInfo*>(info)); break;
         case 4:
         case 9:
-        case 10: readText(raw, s, static_cast<TvMovieClipTextElementInfo*>(info)); break;
+        case 10: readText(raw, s, static_cast<TvMovieClipTextElementInfo*>(info), arena); break;
         case 11: {
             auto* p = static_cast<TvMovieClipParticleElementInfo*>(info);
             p->particleFile = toString(raw.stringAt(particle));
@@ -109,12 +116,12 @@ TvMovieClipElementInfo* buildElementInfo(const RawElement& raw, const ElementRea
     if (raw.has(alpha)) info->alpha = raw.floats[alpha] / 100;
     info->blendMode = raw.intAt(blend);
     if (raw.has(color_r)) {
-        info->colorMultiplier.reset(new engine::Color3B(
-            multiplierFromPercent(raw.ints[color_r], raw.intAt(color_g), raw.intAt(color_b))));
+        info->colorMultiplier =
+            makeColor(arena, multiplierFromPercent(raw.ints[color_r], raw.intAt(color_g), raw.intAt(color_b)));
     }
     if (raw.has(offset_r)) {
-        info->colorOffset.reset(new engine::Color3B(colorBytes(raw.ints[offset_r], raw.intAt(offset_g),
-                                                               raw.intAt(offset_b))));
+        info->colorOffset =
+            makeColor(arena, colorBytes(raw.ints[offset_r], raw.intAt(offset_g), raw.intAt(offset_b)));
     }
     return info;
 }

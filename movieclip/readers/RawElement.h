@@ -45,8 +45,11 @@ struct ElementReadSettings {
     static ElementReadSettings current(float pixelRate, bool jsonForm);
 };
 
-// A new info for the element, with its symbol and instance name ids given.
+class TvInfoArena;
+
+// A new info for the element, with its symbol and instance name ids given
+// (in `arena` when there is one).
 TvMovieClipElementInfo* buildElementInfo(const RawElement& raw, const ElementReadSettings& settings,
-                                         int symbolNameId, int instanceNameId);
+                                         int symbolNameId, int instanceNameId, TvInfoArena* arena = nullptr);
 
 }  // namespace tavrin

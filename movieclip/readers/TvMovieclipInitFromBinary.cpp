@@ -25,7 +25,7 @@ namespace {
 // Thrown inside one load when the bytes are not a well-formed file.
 struct Corrupt {
     size_t offset;
-    const char* reason;
+    std::string reason;
 };
 
 // Reads one file's bytes. Every read is checked against the end of the
@@ -55,7 +55,7 @@ public:
     }
 
 private:
-    [[noreturn]] void fail(const char* reason) const { throw Corrupt{size_t(m_pos - m_begin), reason}; }
+    [[noreturn]] void fail(std::string reason) const { throw Corrupt{size_t(m_pos - m_begin), std::move(reason)}; }
 
     void need(const uint8_t* limit, size_t bytes) const {
         if (size_t(limit - m_pos) < bytes) fail("unexpected end of data");
@@ -85,7 +85,7 @@ private:
         int n = readInt(limit);
         if (n < 0 || size_t(n) * minBytes > size_t(limit - m_pos)) {
             m_pos = at;
-            fail(what);
+            fail(std::string(what) + " " + std::to_string(n) + " out of range");
         }
         return n;
     }
@@ -141,11 +141,13 @@ private:
         }
         auto symbol = std::unique_ptr<TvMovieClipSymbolInfo, void (*)(TvBaseInfo*)>(
             new TvMovieClipSymbolInfo(), [](TvBaseInfo* p) { p->release(); });
+        symbol->arena.reset(new TvInfoArena());
+        m_arena = symbol->arena.get();
         int timeline = readInt(itemEnd);
         if (timeline == 0) {
             symbol->frameCount = 1;
             symbol->frameRate = 60;
-            auto* layer = new TvMovieClipLayerInfo();
+            auto* layer = m_arena->make<TvMovieClipLayerInfo>();
             symbol->layers.push_back(layer);
             layer->frameCount = 1;
             readKeyFrame(itemEnd, layer);
@@ -155,7 +157,7 @@ private:
             int layers = readCount(itemEnd, 8, "layer count");
             symbol->layers.reserve(size_t(layers));
             for (int i = 0; i < layers; ++i) {
-                auto* layer = new TvMovieClipLayerInfo();
+                auto* layer = m_arena->make<TvMovieClipLayerInfo>();
                 symbol->layers.push_back(layer);
                 layer->frameCount = readInt(itemEnd);
                 int keyFrames = readCount(itemEnd, 4, "key frame count");
@@ -169,7 +171,7 @@ private:
 
     void readKeyFrame(const uint8_t* limit, TvMovieClipLayerInfo* layer) {
         if (readInt(limit) == 0) return;
-        auto* key = new TvMovieClipKeyFrameInfo();
+        auto* key = m_arena->make<TvMovieClipKeyFrameInfo>();
         layer->keyFrames.push_back(key);
         key->startFrame = readInt(limit);
         key->motionEndFrameIndex = readInt(limit);
@@ -181,22 +183,76 @@ private:
         }
     }
 
+    // The attributes a presence mask names that this reader knows, in
+    // value order, and the bytes their values take. Elements of one file
+    // share a few masks, so layouts are kept in a small cache.
+    struct MaskLayout {
+        bool valid = false;
+        uint64_t mask = 0;
+        uint64_t known = 0;
+        int count = 0;
+        size_t bytes = 0;
+        uint8_t number[kCount];
+    };
+
+    const MaskLayout& layoutOf(uint64_t mask) {
+        MaskLayout& l = m_layouts[(mask ^ (mask >> 29) ^ (mask >> 41)) % kLayoutSlots];
+        if (l.valid && l.mask == mask) return l;
+        l.valid = true;
+        l.mask = mask;
+        l.known = 0;
+        l.count = 0;
+        l.bytes = 0;
+        for (uint64_t bits = mask; bits; bits &= bits - 1) {
+            int n = __builtin_ctzll(bits);
+            // Values of attributes this reader does not know come last.
+            if (n >= kCount) break;
+            l.known |= uint64_t(1) << n;
+            l.number[l.count++] = uint8_t(n);
+            l.bytes += size_t(encodedSize(kAttributes[n].encoding));
+        }
+        return l;
+    }
+
+    static float floatAt(const uint8_t* p) {
+        uint32_t v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+        float f;
+        std::memcpy(&f, &v, 4);
+        return f;
+    }
+    static int intAt(const uint8_t* p) {
+        uint32_t v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+        int i;
+        std::memcpy(&i, &v, 4);
+        return i;
+    }
+
     void readElement(const uint8_t* limit, TvMovieClipKeyFrameInfo* key) {
         RawElement& raw = m_raw;
         uint32_t low = uint32_t(readInt(limit));
         uint32_t high = uint32_t(readInt(limit));
         int length = readCount(limit, 1, "attribute length");
         const uint8_t* blockEnd = m_pos + length;
-        raw.present = uint64_t(low) | uint64_t(high) << 32;
-        uint64_t bits = raw.present;
-        while (bits) {
-            int n = __builtin_ctzll(bits);
-            if (n >= kCount) {
-                // Values of attributes this reader does not know come last.
-                raw.present &= (uint64_t(1) << n) - 1;
-                break;
+        const MaskLayout& layout = layoutOf(uint64_t(low) | uint64_t(high) << 32);
+        raw.present = layout.known;
+        // The block holds every known value (else the checked reads below
+        // find where it ends).
+        const bool whole = size_t(length) >= layout.bytes;
+        for (int i = 0; i < layout.count; ++i) {
+            int n = layout.number[i];
+            if (whole) {
+                const uint8_t* p = m_pos;
+                switch (kAttributes[n].encoding) {
+                    case kInt: raw.ints[n] = intAt(p); m_pos += 4; continue;
+                    case kFloat: raw.floats[n] = floatAt(p); m_pos += 4; continue;
+                    case kPoint: raw.points[n] = engine::Point(floatAt(p), floatAt(p + 4)); m_pos += 8; continue;
+                    case kRect:
+                        raw.rects[n] = engine::Rect(floatAt(p), floatAt(p + 4), floatAt(p + 8), floatAt(p + 12));
+                        m_pos += 16;
+                        continue;
+                    case kString: break;
+                }
             }
-            bits &= bits - 1;
             switch (kAttributes[n].encoding) {
                 case kInt: raw.ints[n] = readInt(blockEnd); break;
                 case kFloat: raw.floats[n] = readFloat(blockEnd); break;
@@ -216,7 +272,7 @@ private:
         m_pos = blockEnd;
         int symbolId = symbolIdOf(raw.has(libName) ? m_stringIndex[libName] : 0);
         int instanceId = raw.has(instanceName) ? instanceIdOf(m_stringIndex[instanceName]) : -1;
-        key->elements.push_back(buildElementInfo(raw, m_settings, symbolId, instanceId));
+        key->elements.push_back(buildElementInfo(raw, m_settings, symbolId, instanceId, m_arena));
     }
 
     const uint8_t* m_begin;
@@ -229,6 +285,9 @@ private:
     std::vector<int> m_instanceIds;
     RawElement m_raw;
     int m_stringIndex[kCount] = {};
+    TvInfoArena* m_arena = nullptr;
+    static constexpr size_t kLayoutSlots = 16;
+    MaskLayout m_layouts[kLayoutSlots];
     std::map<int, TvMovieClipSymbolInfo*> m_added;
 };
 
@@ -241,7 +300,7 @@ bool TvMovieclipInitFromBinary::acceptBytes(const uint8_t* data, size_t size) {
     try {
         reader.read();
     } catch (const Corrupt& c) {
-        m_error = engine::formatText("%s at byte %zu", c.reason, c.offset);
+        m_error = engine::formatText("%s at byte %zu", c.reason.c_str(), c.offset);
         return false;
     }
     reader.commit();

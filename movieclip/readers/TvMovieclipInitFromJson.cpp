@@ -45,6 +45,7 @@ public:
         m_lib->getLibNameStringToInt()->addString(std::string(name), &m_id);
         if (m_lib->findSymbol(m_id) || m_added.count(m_id)) return false;
         m_symbol = new TvMovieClipSymbolInfo();
+        m_symbol->arena.reset(new TvInfoArena());
         return true;
     }
 
@@ -54,13 +55,13 @@ public:
     }
 
     void layer(int frameCount) override {
-        m_layer = new TvMovieClipLayerInfo();
+        m_layer = m_symbol->arena->make<TvMovieClipLayerInfo>();
         m_symbol->layers.push_back(m_layer);
         m_layer->frameCount = frameCount;
     }
 
     void keyFrame(int startFrame, int motionEndFrameIndex) override {
-        m_key = new TvMovieClipKeyFrameInfo();
+        m_key = m_symbol->arena->make<TvMovieClipKeyFrameInfo>();
         m_layer->keyFrames.push_back(m_key);
         m_key->startFrame = startFrame;
         m_key->motionEndFrameIndex = motionEndFrameIndex;
@@ -73,7 +74,7 @@ public:
         if (raw.has(instanceName) && !raw.strings[instanceName].empty()) {
             m_lib->getInstanceNameStringToInt()->addString(std::string(raw.strings[instanceName]), &instanceId);
         }
-        m_key->elements.push_back(buildElementInfo(raw, m_settings, symbolId, instanceId));
+        m_key->elements.push_back(buildElementInfo(raw, m_settings, symbolId, instanceId, m_symbol->arena.get()));
     }
 
     void endSymbol() override {

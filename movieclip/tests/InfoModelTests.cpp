@@ -140,3 +140,27 @@ TEST(InfoModel, ResFileNameHoldsItsPath) {
     EXPECT_EQ(f->getString(), "asset/anim/a");
     f->release();
 }
+
+TEST(InfoModel, ArenaInfosAndHeapInfosReleaseTogether) {
+    // Run under AddressSanitizer: arena infos only run their destructors,
+    // heap infos are deleted, arena colours are not freed on their own.
+    auto* symbol = new TvMovieClipSymbolInfo();
+    symbol->arena.reset(new TvInfoArena());
+    for (int l = 0; l < 50; ++l) {
+        auto* layer = symbol->arena->make<TvMovieClipLayerInfo>();
+        symbol->layers.push_back(layer);
+        auto* key = symbol->arena->make<TvMovieClipKeyFrameInfo>();
+        layer->keyFrames.push_back(key);
+        for (int e = 0; e < 40; ++e) {
+            TvMovieClipElementInfo* info = newElementInfoForKind(e % 14, symbol->arena.get());
+            info->colorMultiplier = symbol->arena->makeColor<TvColorPtr>(engine::Color3B(1, 2, 3));
+            if (auto* b = dynamic_cast<TvMovieClipBitmapElementInfo*>(info)) b->sourceName = std::string(100, 'x');
+            key->elements.push_back(info);
+        }
+        TvMovieClipElementInfo* heap = newElementInfoForKind(2);
+        heap->colorOffset.reset(new engine::Color3B(4, 5, 6));
+        key->elements.push_back(heap);
+    }
+    EXPECT_EQ(*symbol->layers[49]->keyFrames[0]->elements[3]->colorMultiplier, engine::Color3B(1, 2, 3));
+    symbol->release();
+}

@@ -165,6 +165,40 @@ TEST_F(Playback, CallbackThatRemovesAndReleasesItsClip) {
     EXPECT_EQ(TvMovieClip::playingClipCount(), 0u);
 }
 
+TEST_F(Playback, CallbackStartingStoppingAndDestroyingOtherClipsDuringTheWalk) {
+    plainSymbol("clip", 10);
+    auto make = [this] {
+        TvMovieClip* c = TvMovieClip::node(uniqueName("clip"));
+        scene->addChild(c);
+        return c;
+    };
+    TvMovieClip* a = make();
+    TvMovieClip* stopped = make();
+    auto* doomed = new TvMovieClip(uniqueName("clip"));
+    ASSERT_TRUE(doomed->init());
+    scene->addChild(doomed);
+    TvMovieClip* back = make();
+    back->stop();
+    TvMovieClip::playingClipCount();  // sweeps `back` out of the list
+    RefPtr<Listener> l(Listener::create());
+    l->action = [&](TvMovieClip*) {
+        stopped->stop();
+        doomed->removeFromParent();
+        doomed->release();
+        back->play();
+        back->stop();
+        back->play();
+    };
+    a->setPlayCallbackAtFrame(1, l.get(), kOnFrame);
+    advance(1.0f / 30);
+    EXPECT_EQ(l->frames, std::vector<int>({1}));
+    EXPECT_EQ(stopped->getCurrentFrameIndex(), 0);
+    EXPECT_EQ(TvMovieClip::playingClipCount(), 2u);  // a and back
+    advance(2.0f / 30);
+    EXPECT_EQ(back->getCurrentFrameIndex(), 2);
+    EXPECT_EQ(a->getCurrentFrameIndex(), 3);
+}
+
 TEST_F(Playback, PlayOnAZeroFrameSymbolNeverAdvances) {
     SymbolBuilder(0).add(uniqueName("empty"));
     TvMovieClip* clip = TvMovieClip::node(uniqueName("empty"));

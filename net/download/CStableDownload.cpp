@@ -36,12 +36,7 @@ const char* messageOf(int code) {
 }
 
 bool containsMarker(const char* data, size_t n) {
-    const size_t m = sizeof kHtmlMarker - 1;
-    if (n < m) return false;
-    for (size_t i = 0; i + m <= n; ++i) {
-        if (data[i] == '<' && std::memcmp(data + i, kHtmlMarker, m) == 0) return true;
-    }
-    return false;
+    return memmem(data, n, kHtmlMarker, sizeof kHtmlMarker - 1) != nullptr;
 }
 
 bool pwriteAll(int fd, const char* data, size_t n, off_t at) {
@@ -164,7 +159,7 @@ bool CStableDownload::resume(const download::SideFileRanges& ranges) {
     }
     const int64_t size = fileLength;
     if (size > INT_MAX || (totalSize.load() != 0 && totalSize.load() != size)) {
-        engine::log("file size not match, return size %lld, given size %d. \n", static_cast<long long>(size),
+        engine::log("file size not match, return size %lld, given size %d. ", static_cast<long long>(size),
                     totalSize.load());
         error(DOWNLOAD_FILE_SIZE_NOT_MATCH);
         return true;
@@ -175,6 +170,7 @@ bool CStableDownload::resume(const download::SideFileRanges& ranges) {
     for (const Segment& s : merged) missing += s.length();
     downloadedSize = static_cast<int>(size - missing);
     for (const Segment& s : download::cutSegments(merged, segmentSize)) pendingSegments.push_back(s);
+    missingBytes = missing;
     curl_global_init(CURL_GLOBAL_ALL);
     curlInitialised = true;
     std::lock_guard<std::mutex> g(lock);
@@ -241,12 +237,7 @@ int CStableDownload::getLastError(std::string& msg) {
 
 // ---- Progress and the side file -----------------------------------------------
 
-int64_t CStableDownload::missingBytesLocked() const {
-    int64_t missing = 0;
-    for (const Segment& s : pendingSegments) missing += s.length();
-    for (const auto& entry : activeSegments) missing += entry.second.length();
-    return missing;
-}
+int64_t CStableDownload::missingBytesLocked() const { return missingBytes; }
 
 std::vector<CStableDownload::Segment> CStableDownload::snapshotLocked() const {
     std::vector<Segment> all(pendingSegments.begin(), pendingSegments.end());
@@ -298,11 +289,13 @@ void CStableDownload::afterSegment(bool force) {
     saveSideFile(force);
 }
 
-void CStableDownload::returnSegment(int id) {
+// `rest` is what the request left of the segment.
+void CStableDownload::returnSegment(int id, const Segment& rest) {
     std::lock_guard<std::mutex> g(lock);
     auto it = activeSegments.find(id);
     if (it == activeSegments.end()) return;
-    if (it->second.end >= it->second.begin) pendingSegments.push_back(it->second);
+    missingBytes -= it->second.length() - rest.length();
+    if (rest.end >= rest.begin) pendingSegments.push_back(rest);
     activeSegments.erase(it);
 }
 
@@ -347,7 +340,7 @@ size_t CStableDownload::onProbeHeader(char* data, size_t size, size_t count, voi
     auto sizeMatches = [&](int64_t size) {
         const int preset = d.totalSize.load();
         if (size <= INT_MAX && (preset == 0 || preset == size)) return true;
-        engine::log("file size not match, return size %lld, given size %d. \n", static_cast<long long>(size), preset);
+        engine::log("file size not match, return size %lld, given size %d. ", static_cast<long long>(size), preset);
         d.error(DOWNLOAD_FILE_SIZE_NOT_MATCH);
         probe.outcome = Probe::kFatal;
         return false;
@@ -381,6 +374,7 @@ size_t CStableDownload::onProbeHeader(char* data, size_t size, size_t count, voi
             for (const Segment& s : download::cutSegments({Segment{0, total - 1}}, d.segmentSize)) {
                 d.pendingSegments.push_back(s);
             }
+            d.missingBytes = total;
         }
         probe.outcome = Probe::kSegments;
         return 0;  // the two probe bytes are not needed
@@ -544,12 +538,10 @@ size_t CStableDownload::onSegmentData(char* data, size_t size, size_t count, voi
         req.diskFailed = true;
         return 0;
     }
+    // The shared record catches up when the request ends (returnSegment):
+    // until then a saved list still names these bytes, which is allowed.
     req.segment.begin += static_cast<int32_t>(take);
     req.written += int64_t(take);
-    {
-        std::lock_guard<std::mutex> g(d.lock);
-        d.activeSegments[req.id].begin = req.segment.begin;
-    }
     if (take == n) return n;
     req.overran = true;  // bytes past the segment's end are never written
     return 0;
@@ -603,7 +595,7 @@ void CStableDownload::runDownloader(int id) {
             activeSegments[id] = req.segment;
         }
         failure = fetchSegment(c, req, &failureText);
-        returnSegment(id);
+        returnSegment(id, req.segment);
         if (req.totalChanged) {
             engine::log("file size not match: %s changed on the server", url.c_str());
             error(DOWNLOAD_FILE_SIZE_NOT_MATCH);

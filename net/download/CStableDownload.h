@@ -88,7 +88,7 @@ private:
     bool probeOnce(int* code, std::string* text);
     void runDownloader(int id);
     int fetchSegment(void* curl, Request& request, std::string* text);
-    void returnSegment(int id);
+    void returnSegment(int id, const Segment& rest);
     void afterSegment(bool force);
     void threadEnded();
     int64_t missingBytesLocked() const;
@@ -117,6 +117,7 @@ private:
     std::mutex lock;  // segments, thread list, retry counter, error, side-file snapshot
     std::deque<Segment> pendingSegments;
     std::map<int, Segment> activeSegments;
+    int64_t missingBytes = 0;  // over pendingSegments and activeSegments
     int downloaderRetries = 0;
     int runningThreads = 0;
     bool dispatcherStarted = false;

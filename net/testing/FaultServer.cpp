@@ -10,7 +10,8 @@
 // its range, announced so), empty (no body), excess (64 bytes more than the
 // range), shift (Content-Range one byte later), total (another total),
 // status200 (the whole file with 200), html503 (a 503 HTML page), stall
-// (headers, then silence for MS, then close).
+// (headers, then silence for MS, then close), hugetotal (a total of
+// 3000000000 bytes, past what 32 bits hold).
 // --log appends one line per request: the Range header's value, or "-".
 
 #include <arpa/inet.h>
@@ -168,6 +169,8 @@ bool answer(int fd, TokenBucket& bucket, const std::string& head) {
         bodyLength = length - 1;
     } else if (fault == "total") {
         total = fileSize + 1;
+    } else if (fault == "hugetotal") {
+        total = 3000000000LL;
     } else if (fault == "short") {
         bodyLength = length / 2;
     } else if (fault == "empty") {

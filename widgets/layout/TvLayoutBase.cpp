@@ -108,6 +108,14 @@ void TvLayoutBase::setIsPosDirty(bool dirty) {
 
 void TvLayoutBase::markDirtyFrom(int index) {
     m_nDirtyFrom = std::min(m_nDirtyFrom, std::max(index, 0));
+    m_nDirtyTo = INT_MAX;
+    m_bIsPosDirty = true;
+}
+
+void TvLayoutBase::markSlotChanged(int index) {
+    index = std::max(index, 0);
+    m_nDirtyFrom = std::min(m_nDirtyFrom, index);
+    m_nDirtyTo = std::max(m_nDirtyTo, index);
     m_bIsPosDirty = true;
 }
 
@@ -182,40 +190,55 @@ void TvLayoutBase::place(bool force, bool rows) {
         m_vAnchorOffsets.clear();
         m_vPassStates.clear();
         m_nDirtyFrom = INT_MAX;
-        onElementRectsChanged(0);
+        m_nDirtyTo = -1;
+        onElementRectsChanged(0, -1);
         return;
     }
     const int computed = static_cast<int>(m_vElementRects.size());
     if (!force && m_bIsElementWithFixedSize && n == computed) return;
 
     int start = force ? 0 : std::min({m_nDirtyFrom, computed, n});
+    // Slots after this one are as they were (only a placement shift could
+    // move them): with the same running state the pass can stop.
+    int unchangedAfter = force ? INT_MAX : m_nDirtyTo;
+    if (computed != n) unchangedAfter = INT_MAX;
     if (m_vPassStates.size() != m_vElementRects.size() + 1 ||
-        (m_bIsAutoOffsetAnchorPoint && m_vAnchorOffsets.size() < m_vElementRects.size())) {
+        (m_bIsAutoOffsetAnchorPoint && m_vAnchorOffsets.size() != m_vElementRects.size())) {
         start = 0;  // state lists out of step: start over
+        unchangedAfter = INT_MAX;
     }
+    if (!m_bIsAutoOffsetAnchorPoint) m_vAnchorOffsets.clear();
     PassState state;
     if (start > 0) state = m_vPassStates[start];
-    m_vElementRects.resize(start);
-    m_vPassStates.resize(start);
-    if (m_bIsAutoOffsetAnchorPoint) m_vAnchorOffsets.resize(start);
-    else m_vAnchorOffsets.clear();
+    // Kept while the pass may still join the old placement.
+    const bool mayJoin = unchangedAfter != INT_MAX;
+    if (!mayJoin) {
+        m_vElementRects.resize(start);
+        m_vPassStates.resize(start);
+        if (m_bIsAutoOffsetAnchorPoint) m_vAnchorOffsets.resize(start);
+    }
     m_vElementRects.reserve(n);
     m_vPassStates.reserve(n + 1);
 
+    int last = n - 1;
     for (int i = start; i < n; ++i) {
-        m_vPassStates.push_back(state);
+        if (mayJoin && i > unchangedAfter && state == m_vPassStates[i]) {
+            last = i - 1;  // from here on the placement is the old one
+            break;
+        }
         engine::Rect r;
         measureSlot(i, r);
         const float w = r.size.width;
         const float h = r.size.height;
-        if (m_bIsAutoOffsetAnchorPoint) m_vAnchorOffsets.push_back(r.origin);
+        engine::Rect placed;
+        const PassState before = state;
         if (rows) {
             if (state.inLine > 0 && m_nFitMode == kFitModeCheckFirst && state.x + w > m_fLineWidth) {
                 state.y -= state.line + m_fVerticalGap;  // the row height carries over
                 state.x = 0;
                 state.inLine = 0;
             }
-            m_vElementRects.emplace_back(state.x, state.y, w, h);
+            placed = engine::Rect(state.x, state.y, w, h);
             state.line = std::max(state.line, h);
             state.x += w;
             if (state.x >= m_fLineWidth) {
@@ -233,7 +256,7 @@ void TvLayoutBase::place(bool force, bool rows) {
                 state.y = 0;
                 state.inLine = 0;
             }
-            m_vElementRects.emplace_back(state.x, state.y, w, h);
+            placed = engine::Rect(state.x, state.y, w, h);
             state.line = std::max(state.line, w);
             state.y -= h;
             if (state.y <= -m_fLineHeight) {
@@ -246,10 +269,23 @@ void TvLayoutBase::place(bool force, bool rows) {
                 state.y -= m_fVerticalGap;
             }
         }
+        if (i < static_cast<int>(m_vElementRects.size())) {
+            m_vElementRects[i] = placed;
+            m_vPassStates[i] = before;
+            if (m_bIsAutoOffsetAnchorPoint) m_vAnchorOffsets[i] = r.origin;
+        } else {
+            m_vElementRects.push_back(placed);
+            m_vPassStates.push_back(before);
+            if (m_bIsAutoOffsetAnchorPoint) m_vAnchorOffsets.push_back(r.origin);
+        }
+        if (i == n - 1) {
+            m_vPassStates.resize(n);
+            m_vPassStates.push_back(state);
+        }
     }
-    m_vPassStates.push_back(state);
     m_nDirtyFrom = INT_MAX;
-    onElementRectsChanged(start);
+    m_nDirtyTo = -1;
+    onElementRectsChanged(start, last);
 }
 
 engine::Rect TvLayoutBase::getElementRectAtIndex(int index) const {

@@ -86,10 +86,14 @@ protected:
     TvLayoutBase() = default;
     // Rectangles from `index` on must be recomputed.
     void markDirtyFrom(int index);
+    // Only the element of slot `index` changed: a pass stops once the
+    // placement after it runs as before.
+    void markSlotChanged(int index);
     // The element rectangle of slot i, as the placement measures it.
     virtual void measureSlot(int index, engine::Rect& rect);
-    // Told after a pass recomputed the rectangles from `from` on.
-    virtual void onElementRectsChanged(int from) {}
+    // Told after a pass: rectangles from `from` to `to` (inclusive) were
+    // recomputed, the ones after `to` are as they were.
+    virtual void onElementRectsChanged(int from, int to) {}
 
     int m_nLayoutType = 0;
     float m_fLineWidth = 0;
@@ -112,9 +116,13 @@ private:
     struct PassState {
         float x = 0, y = 0, line = 0;  // line: row height or column width so far
         int inLine = 0;
+        bool operator==(const PassState& o) const {
+            return x == o.x && y == o.y && line == o.line && inLine == o.inLine;
+        }
     };
     void place(bool force, bool rows);
     int m_nDirtyFrom = 0;
+    int m_nDirtyTo = -1;  // last slot that changed; INT_MAX: everything from m_nDirtyFrom
     std::vector<PassState> m_vPassStates;  // one per computed rectangle
 };
 

@@ -39,10 +39,8 @@ engine::Node* TvLayoutWithDelayInit::getElementAtIndex(int index) const {
 
 int TvLayoutWithDelayInit::indexOfElement(const engine::Node* node) const {
     if (!node) return -1;
-    for (const auto& entry : m_mElements) {
-        if (entry.second.get() == node) return entry.first;
-    }
-    return -1;
+    auto it = m_mElementIndices.find(node);
+    return it == m_mElementIndices.end() ? -1 : it->second;
 }
 
 void TvLayoutWithDelayInit::dropElement(int index) {
@@ -50,6 +48,7 @@ void TvLayoutWithDelayInit::dropElement(int index) {
     if (it == m_mElements.end()) return;
     engine::RefPtr<engine::Node> node = std::move(it->second);
     m_mElements.erase(it);
+    m_mElementIndices.erase(node.get());
     makeNodeRemoveFromStage(node.get());
 }
 
@@ -59,6 +58,7 @@ bool TvLayoutWithDelayInit::insertElement(engine::Node* node, int index, bool re
         if (present == node && node) return false;
         if (present) dropElement(index);
     }
+    const bool grows = index < 0 || index >= m_nElementMaxCount;
     if (index < 0) {
         index = m_nElementMaxCount;
         m_nElementMaxCount += 1;
@@ -71,11 +71,13 @@ bool TvLayoutWithDelayInit::insertElement(engine::Node* node, int index, bool re
         if (old >= 0) {
             engine::RefPtr<engine::Node> keep(node);
             m_mElements.erase(old);
-            markDirtyFrom(old);
+            markSlotChanged(old);
         }
         m_mElements[index] = node;
+        m_mElementIndices[node] = index;
     }
-    markDirtyFrom(index);
+    if (grows) markDirtyFrom(index);
+    else markSlotChanged(index);
     if (node && (m_fDefaultElementHeight == 0 || m_fDefaultElementWidth == 0)) {
         engine::Rect r;
         TvLayoutBase::getElementRect(node, r);
@@ -95,17 +97,22 @@ bool TvLayoutWithDelayInit::removeElement(engine::Node* node, bool refresh, bool
 
 bool TvLayoutWithDelayInit::removeElementByIndex(int index, bool refresh, bool shift) {
     if (index < 0 || index >= m_nElementMaxCount) return false;
-    dropElement(index);
+    dropElement(index);  // marks nothing: done below
     if (shift) {
         std::vector<std::pair<int, engine::RefPtr<engine::Node>>> later;
         for (auto it = m_mElements.upper_bound(index); it != m_mElements.end();) {
             later.emplace_back(it->first - 1, std::move(it->second));
             it = m_mElements.erase(it);
         }
-        for (auto& entry : later) m_mElements.emplace(entry.first, std::move(entry.second));
+        for (auto& entry : later) {
+            m_mElementIndices[entry.second.get()] = entry.first;
+            m_mElements.emplace(entry.first, std::move(entry.second));
+        }
         m_nElementMaxCount -= 1;
+        markDirtyFrom(index);
+    } else {
+        markSlotChanged(index);
     }
-    markDirtyFrom(index);
     if (refresh) this->refresh();
     return true;
 }
@@ -113,6 +120,7 @@ bool TvLayoutWithDelayInit::removeElementByIndex(int index, bool refresh, bool s
 void TvLayoutWithDelayInit::removeAllExistElement(bool resetCount) {
     std::map<int, engine::RefPtr<engine::Node>> elements;
     elements.swap(m_mElements);
+    m_mElementIndices.clear();
     for (auto& entry : elements) makeNodeRemoveFromStage(entry.second.get());
     elements.clear();
     if (resetCount) m_nElementMaxCount = 0;

@@ -4,6 +4,7 @@
 // occupies it. Each element is kept counted by its slot.
 
 #include <map>
+#include <unordered_map>
 
 #include "widgets/layout/TvLayoutBase.h"
 
@@ -67,6 +68,7 @@ protected:
     bool m_bIgnoreActualElmentSize = false;
     int m_nElementMaxCount = 0;
     std::map<int, engine::RefPtr<engine::Node>> m_mElements;
+    std::unordered_map<const engine::Node*, int> m_mElementIndices;  // the slot of each element
     float m_fFixedWidth = 0;
     float m_fFixedHeight = 0;
     float m_fDefaultElementWidth = 0;

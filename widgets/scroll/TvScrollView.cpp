@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/button/TvBaseButton.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
@@ -487,7 +488,7 @@ void TvScrollView::touchMoved(TvEvent* event) {
         if (std::fabs(m_fDragDistance) < kDragStartDistance) return;
 
         // A drag is no press: the button under the finger pops back up.
-        // TODO(controls): TvBaseButton::resetCurrentTouchButton() — wire here once buttons exist.
+        TvBaseButton::resetCurrentTouchButton();
         m_tTouchPoint = p;
         m_bTouchMoved = true;
         setContentOffset(getContentOffset() + m_tScrollDistance * draggingMoveFactor(d), false);

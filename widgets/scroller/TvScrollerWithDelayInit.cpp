@@ -116,6 +116,10 @@ void TvScrollerWithDelayInit::refresh(bool request) {
 void TvScrollerWithDelayInit::changeElementVisibleStatus(int index, engine::Node* node, bool visible) {
     if (!node) return;
     node->setVisible(visible);
+    // A hidden element also leaves the scroller (it is kept by its slot),
+    // so that drawing and hit tests walk only the shown ones; the next
+    // placement of the shown window brings it back.
+    if (!visible && node->getParent() == this) removeChild(node, false);
     if (visible || !m_pElementInVisibleCallback || m_pElementInVisibleCallback->handler <= 0) return;
     if (TvLuaEngine* bridge = TvLuaEngine::current()) {
         engine::RefPtr<TvLuaFunctionDelegate> callback = m_pElementInVisibleCallback;
@@ -164,12 +168,14 @@ float TvScrollerWithDelayInit::getScrollDistanceFromIndex(int index) {
     return m_nLayoutType == kGrowInColumns ? -r.origin.x : -r.origin.y;
 }
 
-void TvScrollerWithDelayInit::onElementRectsChanged(int from) {
+void TvScrollerWithDelayInit::onElementRectsChanged(int from, int to) {
     // Running extremes of the rectangle edges: the visible-slot searches
-    // are binary searches over them, exact for any wrapping.
+    // are binary searches over them, exact for any wrapping. Past the
+    // recomputed rectangles they change only while the running extreme does.
     const size_t n = m_vElementRects.size();
     const size_t start = std::min(static_cast<size_t>(std::max(from, 0)), m_vEdgeExtremes.size());
-    m_vEdgeExtremes.resize(start);
+    const bool keepTail = m_vEdgeExtremes.size() == n;
+    if (!keepTail) m_vEdgeExtremes.resize(start);
     m_vEdgeExtremes.reserve(n);
     for (size_t i = start; i < n; ++i) {
         const engine::Rect& r = m_vElementRects[i];
@@ -185,7 +191,13 @@ void TvScrollerWithDelayInit::onElementRectsChanged(int from) {
             e.lead = std::max(e.lead, m_vEdgeExtremes[i - 1].lead);
             e.trail = std::max(e.trail, m_vEdgeExtremes[i - 1].trail);
         }
-        m_vEdgeExtremes.push_back(e);
+        if (i < m_vEdgeExtremes.size()) {
+            const EdgeExtremes old = m_vEdgeExtremes[i];
+            m_vEdgeExtremes[i] = e;
+            if (static_cast<int>(i) > to && old.lead == e.lead && old.trail == e.trail) break;
+        } else {
+            m_vEdgeExtremes.push_back(e);
+        }
     }
 }
 
@@ -274,7 +286,10 @@ void TvScrollerWithDelayInit::setNeedVisibleEndIndex(int end) {
 }
 
 void TvScrollerWithDelayInit::resetNeedVisibleStatus() {
-    for (auto& entry : m_mElements) entry.second->setVisible(true);
+    for (auto& entry : m_mElements) {
+        entry.second->setVisible(true);
+        checkElementInLayout(entry.second.get());
+    }
 }
 
 void TvScrollerWithDelayInit::setScrollIndex(int index) {

@@ -139,7 +139,7 @@ protected:
     void stopMotion();
     // Per-frame updates on (once).
     void runMotion();
-    void onElementRectsChanged(int from) override;
+    void onElementRectsChanged(int from, int to) override;
     // The size of the axis a missing element occupies.
     float defaultAxisSize() const;
 

@@ -37,6 +37,7 @@
 #include "events/dispatch/TvBaseEventDispatcher.h"
 #include "events/dispatch/TvEvent.h"
 #include "host/constants/EventTypes.h"
+#include "movieclip/elements/TvElementRegistry.h"
 #include "app/launch/StartGame.h"
 #include "app/launch/RuntimeEntryPoints.h"
 #include "net/NetworkReports.h"
@@ -227,6 +228,8 @@ TEST(LaunchSequence, FirstInitRunsTheLaunchInOrder) {
     const corvel::BuildSettings& build = corvel::buildSettings();
     const std::string deviceId = info->getValue("device_id");
     ASSERT_FALSE(deviceId.empty());
+    // Movie clips can make text nodes and buttons.
+    EXPECT_TRUE(tavrin::TvElementRegistry::textNodeMaker(9) && tavrin::TvElementRegistry::buttonMaker());
 
     // The order, as the debug log saw it: the boot report's lines after
     // the settings database opened, the first script last.

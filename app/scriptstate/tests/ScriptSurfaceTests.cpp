@@ -173,6 +173,8 @@ TEST_F(ScriptSurfaceTest, FrameworkClassesHaveTheirScriptBaseClass) {
         {"TvTouchEvent", "TvEvent"},
         {"TvTouchDelegate", "Layer"},
         {"TvMutiTouchDelegate", "Layer"},
+        {"LoadInfoLib", ""}, {"TvMovieClipInfoLib", ""}, {"TvTexturePixelFormatRule", ""}, {"TvTextureInfoLib", ""},
+        {"TvMovieClipFactory", ""}, {"TvTextureCacheInfo", "Object"}, {"TvAsyncSpriteLoader", "Node"},
         {"CommunicationManager", ""},
         {"PostCommunicationTask", "CommunicationTask"},
         {"CmdLinePars", ""},
@@ -203,6 +205,14 @@ TEST_F(ScriptSurfaceTest, FrameworkClassesHaveTheirScriptBaseClass) {
         {"TvSubtitleNode", "TvRichTextNode"},
         {"TvEditBox", "TvBaseNode"},
         {"TvInputTextNode", "TextField"},
+        {"TvTransitionBaseHelper", "Node"},
+        {"TvTransitionLuaHelper", "TvTransitionBaseHelper"},
+        {"TvTransitionFadeHelper", "TvTransitionBaseHelper"},
+        {"TvTransitionSlideHelper", "TvTransitionBaseHelper"},
+        {"TvTransitionNode", "TvBaseNode"},
+        {"TvBaseButton", "TvMovieClip"},
+        {"TvButtonBaseHelper", "Object"},
+        {"TvButtonLuaHelper", "TvButtonBaseHelper"},
         {"TvLayoutBase", "TvBaseNode"}, {"TvLayoutWithDelayInit", "TvLayoutBase"}, {"TvScroller", "TvBaseNode"},
         {"TvScrollerWithDelayInit", "TvLayoutWithDelayInit"}, {"TvHorSingleRowScroller", "TvScrollerWithDelayInit"},
         {"TvVerSingleColScroller", "TvScrollerWithDelayInit"}, {"TvHorPageScroller", "TvScrollerWithDelayInit"},
@@ -268,6 +278,25 @@ TEST_F(ScriptSurfaceTest, OperationsAndFieldsScriptsCall) {
          "getFreeWorkerID instance addTask addJsonTask addJsonTaskWithTimeout addFileTask getFinishedTaskID "
          "getFinishedTaskStatus getTaskCURLErrorMessage getJsonTaskResponse removeFinishedTask uploadFile",
          "", ""},
+        {"TvMovieClipFactory",
+         "getBitmapDisplayByName getBimapDisplayByName getBitmapByName getBitmapByNameForScale9Sprite "
+         "getParticleByName checkExistByName",
+         "texturePriority", ""},
+        {"TvMovieClipInfoLib",
+         "instance getOneSymbolInfo isSymbolInfoExist loadOneAnimXmlFile clearInfo setIsUseBinary setStokenOffset "
+         "getStokenOffset loadJsonsmallConfig getKeyBySmallKey",
+         "animFileUrlPreStr animFileExtensionStr", ""},
+        {"TvTextureInfoLib",
+         "instance acceptOneFileDict acceptOneFileDictAutoChoseParse getTextureListNameByFrameName haveFrame "
+         "clearInfo",
+         "textureFileUrlPreStr textureFileExtensionStr", ""},
+        {"TvTexturePixelFormatRule",
+         "instance acceptOneFileJSON getTexturePixelFormatRuleByTextureName setTextureQualitySetting "
+         "getTextureQualitySetting getIsUseHDResource setTextureRealPath clearInfo",
+         "", ""},
+        {"LoadInfoLib", "loadInfoLib clearInfoLib", "", ""},
+        {"TvTextureCacheInfo", "instance setTexturePriority removeTexturesByPriority", "", ""},
+        {"TvAsyncSpriteLoader", "instance getBitmapByName pauseLoader resumeLoader", "", ""},
         {"TvFileUtils",
          "getActualFullPathFromRelativePath createDirectoryIfNotExits fileExists removeDirectory copyFile",
          "", ""},
@@ -377,6 +406,23 @@ TEST_F(ScriptSurfaceTest, OperationsAndFieldsScriptsCall) {
          "setReturnType dispatchEvent getEventDispatcher",
          "", ""},
         {"TvInputTextNode", "node setIsInputEnable getIsInputEnable setStringToLabel getStringFromLabel", "", ""},
+        {"TvTransitionNode",
+         "create setDefaultHelper initWithRect addChild removeChild setRemoveCleanupType stopAllTransition "
+         "setLuaAfterInCallback setLuaAfterOutCallback",
+         "", ""},
+        {"TvTransitionBaseHelper", "create setView setLuaAfterInCallback setLuaAfterOutCallback setWaitTransOut", "",
+         ""},
+        {"TvTransitionFadeHelper", "create addElement setLastElement setView", "", ""},
+        {"TvTransitionLuaHelper", "create setTransInLuaCall setTransOutLuaCall setWaitTransOut", "", ""},
+        {"TvTransitionSlideHelper", "create setView", "", ""},
+        {"TvBaseButton",
+         "node create init setIsAutoColorMaskEnable touchUpCallback touchDownCallback touchMoveInCallback "
+         "touchMoveOutCallback getIsButtonEnable setIsButtonEnable enableTouchCallbacks disableTouchCallbacks "
+         "getButtonStatus setButtonStatus getIsSelected setIsSelected getIsButtonDisable setIsButtonDisable "
+         "setButtonHelper cancelHoldTouchLuaCallBack setHoldTouchLuaCallBack disableAllTouch enableTouchAnyway "
+         "new new_local .call play stop",
+         "buttonIntName buttonStrName defaultAutoColorMaskEnable", "defaultAutoColorMaskEnable"},
+        {"TvButtonLuaHelper", "create setButtonStatusCall", "", ""},
         {"TvLayoutBase",
          "node create init insertElementArr insertElement removeElement getElementCount getElementAtIndex "
          "getFinalOffsetX setFinalOffsetX getFinalOffsetY setFinalOffsetY callNextPosition refresh renderPosition "
@@ -463,6 +509,7 @@ TEST_F(ScriptSurfaceTest, OperationsAndFieldsScriptsCall) {
     const std::map<std::string, std::string> liveObjects = {
         {"TvEvent", "TvEvent:gerTvEvent(10006)"},
         {"TvTouchEvent", "TvTouchEvent:new(10006, nil, nil)"},
+        {"TvBaseButton", "TvBaseButton:new('no such symbol')"},
         {"AppInformation", "AppInformation:getInstance()"},
         {"TvBaseNode", "TvBaseNode:create()"},
         {"TvAcceleration", "TvAcceleration:create()"},

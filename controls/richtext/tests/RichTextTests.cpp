@@ -177,20 +177,28 @@ TEST_F(RichText, CutAndStrayUtf8BytesStayInsideTheText) {
 
 TEST_F(RichText, RunsThatCannotBeMadeAreSkippedAndLoggedAndALayoutCanBeRedone) {
     corvel_test::LogCapture log;
+    // An image run by frame name, as movie clips find frames.
+    RefPtr<engine::Texture2D> icon = RefPtr<engine::Texture2D>::adopt(new engine::Texture2D());
+    ASSERT_TRUE(icon->initEmpty(16, 12, engine::PixelFormat::RGBA8888));
+    engine::SpriteFrameCache::getInstance()->addSpriteFrame(engine::SpriteFrame::create(icon.get(), Rect(0, 0, 16, 12)),
+                                                           "rich-icon.png");
     RefPtr<TvRichTextNode> rich(TvRichTextNode::create(Size(0, 0), 2));
+    rich->addImageNodeInfo("rich-icon.png");
     rich->addTextNodeInfo("x", 20, kBlack, kLatin);
     rich->addNumTextNodeInfo("5", 20, kBlack, "asset/fnt/none.fnt");
     rich->addImageNodeInfo("no_such_image.png");
     rich->addTextNodeInfo("y", 20, kBlack, kLatin);
     rich->parseAndDisplay();
-    EXPECT_EQ(texts(rich.get()), (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(texts(rich.get()), (std::vector<std::string>{"#", "x", "y"}));
+    EXPECT_EQ(rich->getSubNodes()[0]->getContentSize(), Size(16, 12));
     EXPECT_TRUE(log.contains("TvRichTextNode: run of type 2 skipped")) << log.lines.size();
     EXPECT_TRUE(log.contains("TvRichTextNode: run of type 3 skipped"));
     const float width = rich->getContentSize().width;
     rich->addTextNodeInfo("z", 20, kBlack, kLatin);
     rich->parseAndDisplay();
-    EXPECT_EQ(rich->getChildrenCount(), 3u);
+    EXPECT_EQ(rich->getChildrenCount(), 4u);
     EXPECT_GT(rich->getContentSize().width, width);
+    engine::SpriteFrameCache::getInstance()->removeSpriteFrameByName("rich-icon.png");
 }
 
 TEST_F(RichText, AttributesSetTheDefaultsOfAttributedText) {

@@ -234,6 +234,18 @@ TEST_F(DownloaderTest, AnotherSizeGives103AndDropsTheSideFile) {
     }
 }
 
+TEST_F(DownloaderTest, ATotalPast32BitsGives103) {
+    testservers::FaultTestServer::Options o;
+    o.fault = "hugetotal";
+    o.every = 1;
+    const std::string url = startFaultServer(randomBytes(5000, 12), o);
+    CStableDownload d(url, dir + "huge.bin");
+    RunResult r = runDownload(d);
+    EXPECT_EQ(r.code, 103);
+    EXPECT_EQ(r.message, "file size not match");
+    EXPECT_EQ(fault->loggedRanges(), std::vector<std::string>{"bytes=0-1"});
+}
+
 TEST_F(DownloaderTest, AnHtmlPageNeverReachesTheFile) {
     corvel_test::writeFile(Nginx::get().htdocs() + "/html200/page.html",
                            "<html><body><h1>Maintenance</h1><p>back soon</p></body></html>\n");

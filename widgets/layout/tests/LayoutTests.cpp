@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
@@ -204,6 +205,41 @@ TEST_F(Layouts, DelayInitRemoveWithAndWithoutShift) {
     EXPECT_EQ(layout->getElementMaxCount(), 3);
     layout->removeAllExistElement(true);
     EXPECT_EQ(layout->getElementMaxCount(), 0);
+}
+
+// Passes that restart at the first changed slot and join the old placement
+// must give what a full pass gives, whatever the operations in between.
+TEST_F(Layouts, IncrementalPassesMatchFullPassesUnderRandomSlotOperations) {
+    for (int type : {1, 2}) {
+        for (int fitMode : {1, 2}) {
+            std::mt19937 random(1234 + type * 10 + fitMode);
+            RefPtr<TvLayoutWithDelayInit> layout(TvLayoutWithDelayInit::node(type, 250, 4, 3, 40, 30, fitMode, 30));
+            auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+            for (int step = 0; step < 300; ++step) {
+                const int count = std::max(layout->getElementMaxCount(), 1);
+                switch (pick(5)) {
+                    case 0:
+                    case 1:
+                        layout->insertElement(box(10.0f + pick(6) * 20, 10.0f + pick(4) * 15), pick(count + 2) - 1,
+                                              false);
+                        break;
+                    case 2: layout->removeElementByIndex(pick(count), false, false); break;
+                    case 3: layout->removeElementByIndex(pick(count), false, true); break;
+                    default: layout->setElementMaxCount(std::max(0, count + pick(5) - 2)); break;
+                }
+                layout->callNextPosition();
+                std::vector<Rect> incremental;
+                for (int i = 0; i < layout->getElementMaxCount(); ++i) incremental.push_back(layout->getElementRectAtIndex(i));
+                ASSERT_EQ(layout->getComputedRectCount(), layout->getElementMaxCount()) << "step " << step;
+                layout->forceCallNextPosition();
+                for (int i = 0; i < layout->getElementMaxCount(); ++i) {
+                    ASSERT_EQ(incremental[i], layout->getElementRectAtIndex(i))
+                        << "type " << type << " fit " << fitMode << " step " << step << " slot " << i;
+                }
+            }
+            engine::AutoreleasePool::current().clear();
+        }
+    }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionInterval.h"
 #include "engine/base/RefPtr.h"
 #include "events/node/TvBaseNode.h"
 #include "host/constants/EventTypes.h"
@@ -107,6 +109,23 @@ TEST_F(GridScroller, AZeroCellSizeKeepsTheWindowAtTheStart) {
     s->setContainerPosition(Point(-500, 0));
     frames(1);
     EXPECT_EQ(s->getWindowStart(), 0);
+}
+
+TEST_F(GridScroller, MovesAreEasedAndKeptInsideTheLimits) {
+    TvScroller* s = grid(40);  // end at -700
+    s->move(-200);
+    frames(15);
+    const float halfway = s->getContainerPosition().x;
+    EXPECT_LT(halfway, 0);
+    EXPECT_GT(halfway, -200);
+    frames(20);
+    EXPECT_EQ(s->getContainerPosition().x, -200);
+    s->move(-5000);
+    frames(35);
+    EXPECT_EQ(s->getContainerPosition().x, -700);
+    s->moveWithAction(300, engine::EaseExponentialOut::create(engine::MoveBy::create(1, Point(0, 0))));
+    frames(35);
+    EXPECT_EQ(s->getContainerPosition().x, -400);
 }
 
 }  // namespace
