@@ -55,19 +55,26 @@ function(corvel_test name)
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 120)
     endif()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${T_TIMEOUT})
     # Programs labelled "thread" also run in the ThreadSanitizer build.
     if("thread" IN_LIST T_LABELS)
         add_dependencies(corvel_thread_tests ${name})
     endif()
-    if(T_ENVIRONMENT)
-        # Set after discovery from a CTest include file: the discovery
-        # script would split a list-valued property into separate values.
-        set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
-        file(WRITE ${env_file} "if(${name}_TESTS)\n"
-            "    set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${T_ENVIRONMENT}]==])\n"
+    # Labels and environment are set after discovery from a CTest include
+    # file: the discovery script splits a list-valued property into
+    # separate values, which kept only the first label.
+    if(T_LABELS OR T_ENVIRONMENT)
+        set(props_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
+        set(props "")
+        if(T_LABELS)
+            string(APPEND props " LABELS [==[${T_LABELS}]==]")
+        endif()
+        if(T_ENVIRONMENT)
+            string(APPEND props " ENVIRONMENT [==[${T_ENVIRONMENT}]==]")
+        endif()
+        file(WRITE ${props_file} "if(${name}_TESTS)\n"
+            "    set_tests_properties(\${${name}_TESTS} PROPERTIES${props})\n"
             "endif()\n")
-        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})
     endif()
 endfunction()

@@ -1,5 +1,7 @@
 #include "movieclip/readers/RawElement.h"
 
+#include <climits>
+
 #include "engine/director/Director.h"
 #include "movieclip/info/TvElementValueRules.h"
 #include "movieclip/info/TvInfoArena.h"
@@ -94,7 +96,9 @@ TvMovieClipElementInfo* buildElementInfo(const RawElement& raw, const ElementRea
 
     info->symbolNameId = symbolNameId;
     info->instanceNameId = instanceNameId;
-    info->depth = -raw.intAt(depth);
+    // Negated; the lowest int has no negation and stays the deepest.
+    int exportedDepth = raw.intAt(depth);
+    info->depth = exportedDepth == INT_MIN ? INT_MAX : -exportedDepth;
     info->position = raw.pointAt(position) / s.pixelRate;
     if (raw.has(rect)) {
         info->size = engine::Size(raw.rects[rect].size.width / s.contentScale,

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -210,6 +211,13 @@ TEST_F(ReaderTest, ValueRulesAgreeInBothForms) {
         {"colour offsets and strokes are clamped to bytes",
          {with(bitmapElement("a", {0, 0}), {{"offset_r", -50}, {"offset_g", 300}, {"offset_b", 255}})}, 1, nullptr,
          [](auto& e) { EXPECT_EQ(*e[0]->colorOffset, engine::Color3B(0, 255, 255)); }},
+        {"depth is negated, the lowest int too",
+         {with(bitmapElement("a", {0, 0}), {{"depth", 5}}), with(bitmapElement("b", {0, 0}), {{"depth", INT_MIN}})},
+         1, nullptr,
+         [](auto& e) {
+             EXPECT_EQ(e[0]->depth, -5);
+             EXPECT_EQ(e[1]->depth, INT_MAX);
+         }},
         {"empty instance name is none",
          {with(bitmapElement("a", {0, 0}), {{"instanceName", std::string("")}})}, 1, nullptr,
          [](auto& e) { EXPECT_EQ(e[0]->instanceNameId, -1); }},
