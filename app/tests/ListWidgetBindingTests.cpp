@@ -84,6 +84,27 @@ TEST_F(ListWidgetBindings, ScriptTableAsksOncePerReloadWithPairsInEitherOrder) {
     EXPECT_EQ(eval("owner.sizes"), "13");
 }
 
+TEST_F(ListWidgetBindings, InsertAndRemoveDropTheCachedCountAndShiftTheSizes) {
+    run(R"(
+        owner.items = 3
+        list = TvLuaTableView:create(Size(100, 400))
+        list:setNumberOfCellsCallback(owner, owner.count)
+        list:setCellSizeCallback(owner, owner.size)
+        list:setTableCellCallback(owner, owner.cell)
+        list:reloadData()
+        counts, sizes = owner.counts, owner.sizes
+        owner.items = 4
+        list:insertCellAtIndex(1)
+    )");
+    EXPECT_EQ(eval("owner.counts - counts"), "1");
+    EXPECT_EQ(eval("owner.sizes - sizes"), "1");  // only the new index is asked
+    EXPECT_EQ(eval("list:getCellCount()"), "4");
+    EXPECT_EQ(eval("list:getCellSizeAtIndex(2).height"), "41");  // the old cell 1's size moved along
+    run("owner.items = 3 list:removeCellAtIndex(0)");
+    EXPECT_EQ(eval("list:getCellCount()"), "3");
+    EXPECT_EQ(eval("list:getCellSizeAtIndex(0).height"), "41");
+}
+
 TEST_F(ListWidgetBindings, UnsetCallbacksAreNotCalledAndANonCellIsRefused) {
     corvel_test::LogCapture log;
     run(R"(

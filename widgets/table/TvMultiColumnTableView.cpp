@@ -51,7 +51,8 @@ Point TvMultiColumnTableView::__offsetFromIndex(int index) {
 }
 
 int TvMultiColumnTableView::__indexFromOffset(const Point& offset) {
-    const Size cs = m_tFixedCellSize;
+    // The cell size the column count was worked out with.
+    const Size cs = gridCellSize();
     const int count = std::max(1, m_nColumnsCount);
     if (cs.width <= 0 || cs.height <= 0) return 0;
     const int across = static_cast<int>(m_nDirection == kTvScrollViewDirectionHorizontal ? offset.y / cs.height
@@ -71,7 +72,7 @@ int TvMultiColumnTableView::lastIndexOnLineOf(int index) {
 void TvMultiColumnTableView::_updateContentSize() {
     syncCellOffsets();
     const int count = std::max(1, m_nColumnsCount);
-    const Size cs = m_tFixedCellSize;
+    const Size cs = gridCellSize();
     const int lines = (m_nCellCount + count - 1) / count;
     const Size header = m_pHeaderView ? m_pHeaderView->getContentSize() : Size();
     const Size footer = m_pFooterView ? m_pFooterView->getContentSize() : Size();

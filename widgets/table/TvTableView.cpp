@@ -6,6 +6,7 @@
 #include "events/dispatch/TvBaseEventDispatcher.h"
 #include "events/touch/TvTouchEvent.h"
 #include "host/constants/EventTypes.h"
+#include "settings/AppInformation.h"
 
 namespace tavrin {
 
@@ -465,6 +466,7 @@ void TvTableView::setContentOffset(const Point& offset, bool animated) {
     }
     TvScrollView::setContentOffset(target, animated);
     tableViewDidScroll(false);
+    AppInformation::getInstance()->fileDebugLog("setContentOffset y %.2f", offset.y);
 }
 
 void TvTableView::performedAnimatedScroll(float dt) {

@@ -314,6 +314,30 @@ TEST_F(ScrollViewTouch, PinchZoomsAboutTheFingersMidpoint) {
     up(1, mid.x - 50, mid.y);
 }
 
+TEST_F(ScrollViewTouch, WithoutTheExpandedAreaMovesOffTheViewAreNotHeard) {
+    for (bool expand : {true, false}) {
+        TvScrollView* v = view(Size(200, 200), Size(1000, 200), 0);
+        v->setIsExpandTouchArea(expand);
+        down(1, 100, 100);
+        move(1, 70, 100);
+        move(1, 40, 250);  // above the view
+        EXPECT_FLOAT_EQ(v->getContentOffset().x, expand ? -60 : -30) << expand;
+        up(1, 40, 250);
+        v->removeFromParent();
+    }
+}
+
+TEST_F(ScrollViewTouch, AnimatedZoomTweensTheScale) {
+    TvScrollView* v = view(Size(400, 300), Size(400, 300), 2);
+    v->setMaxScale(3);
+    v->setZoomScale(2, true);
+    frames(6);
+    EXPECT_GT(v->getZoomScale(), 1);
+    EXPECT_LT(v->getZoomScale(), 2);
+    frames(10);
+    EXPECT_FLOAT_EQ(v->getZoomScale(), 2);
+}
+
 TEST_F(ScrollViewTouch, CoincidentFingersDoNotDivideByZero) {
     TvScrollView* v = view(Size(400, 300), Size(400, 300), 2);
     v->setMaxScale(3);

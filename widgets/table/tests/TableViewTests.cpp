@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "settings/AppInformation.h"
+#include "settings/TvFileLogger.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/WholeFile.h"
 #include "widgets/table/TvMultiColumnTableView.h"
 #include "widgets/table/TvTableView.h"
 #include "widgets/tests/support/EmptySymbol.h"
@@ -228,6 +232,62 @@ TEST_F(TableViewTest, NullOrEmptyFirstCellsEndMeasuringInsteadOfMakingEveryCell)
         EXPECT_LT(source.cellQuestions, 20) << null;
         t->removeFromParent();
     }
+}
+
+TEST_F(TableViewTest, OffsetChangesGoToTheDebugLog) {
+    TvFileLogger* debug = AppInformation::getInstance()->getFileLogger("debug");
+    const std::string saved = debug->getFileName();
+    const std::string path = corvel_test::makeTempDir("table-debug-log") + "debug.log";
+    debug->setFileName(path);
+    ListSource source;
+    source.sizes.assign(30, Size(100, 40));
+    TvTableView* t = table(source, Size(100, 200));
+    t->setContentOffset(Point(0, -321.5f), false);
+    debug->setFileName(saved);  // closes ours
+    const std::optional<std::string> text = corvel_test::readFileIfPresent(path);
+    ASSERT_TRUE(text.has_value());
+    EXPECT_NE(text->find("setContentOffset y -321.50"), std::string::npos) << *text;
+}
+
+TEST_F(TableViewTest, CellsPlaceTheirVisiblePartAndScaleAboutTheirCentre) {
+    TvTableViewCell* cell = TvTableViewCell::create(kCellSymbol);
+    engine::Node* shown = engine::Node::create();
+    shown->setContentSize(Size(50, 50));
+    engine::Node* hidden = engine::Node::create();
+    hidden->setContentSize(Size(20, 50));
+    hidden->setPosition(Point(-20, 0));
+    hidden->setVisible(false);
+    cell->addChild(shown);
+    cell->addChild(hidden);
+    cell->setPosition(Point(100, 10));
+    EXPECT_EQ(cell->getPosition(), Point(120, 10));  // hidden parts on the left do not push it away
+
+    TvTableViewCell* bounded = TvTableViewCell::create(kCellSymbol);
+    bounded->setBounds(engine::Rect(0, 0, 100, 40));
+    EXPECT_EQ(bounded->getBoundRectAsSelf(true), engine::Rect(0, 0, 100, 40));
+    bounded->setPosition(Point(10, 10));
+    bounded->setScaleAtCenter(2);
+    EXPECT_EQ(bounded->getPosition(), Point(10 - 50, 10 - 20));
+    EXPECT_FLOAT_EQ(bounded->getScale(), 2);
+    EXPECT_EQ(bounded->getCellID(), "1");
+}
+
+TEST_F(TableViewTest, ACellHandedOutTwiceShowsOnlyAtItsLastIndex) {
+    // A data source that always answers with the same cell.
+    struct OneCell : ListSource {
+        engine::RefPtr<TvTableViewCell> only;
+        TvTableViewCell* tableCellAtIndex(TvTableView*, int index) override {
+            if (!only) only = TvTableViewCell::create(kCellSymbol);
+            only->setContentSize(Size(100, 40));
+            return only.get();
+        }
+    } source;
+    source.sizes.assign(10, Size(100, 40));
+    TvTableView* t = table(source, Size(100, 200));
+    t->setContentOffset(t->minContainerOffset(), false);
+    EXPECT_EQ(t->getDisplayedIndices().size(), 1u);
+    EXPECT_EQ(source.only->getParent(), t->getContainer());
+    EXPECT_EQ(t->cellAtIndex(source.only->getIndex()), source.only.get());
 }
 
 TEST_F(TableViewTest, ReloadAsksAgainAndDropsMeasuredSizes) {
