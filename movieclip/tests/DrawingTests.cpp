@@ -148,9 +148,9 @@ TEST_F(ClipDrawing, TweenedBitmapIsDrawnBetweenItsKeyFrames) {
 
 TEST_F(ClipDrawing, MultiplierOffsetAndAdditiveElements) {
     auto* tinted = bitmap("white", 0, 0);
-    tinted->colorMultiplier = std::make_unique<Color3B>(0, 0, 255);
+    tinted->colorMultiplier = TvColorPtr(new Color3B(0, 0, 255));
     auto* offset = bitmap("black", 20, 0);
-    offset->colorOffset = std::make_unique<Color3B>(0, 200, 0);
+    offset->colorOffset = TvColorPtr(new Color3B(0, 200, 0));
     auto* under = bitmap("grey", 40, 0);
     auto* added = bitmap("grey", 40, 0);
     added->blendMode = kBlendModeAdd;

@@ -50,8 +50,8 @@ TEST_F(Elements, InfoValuesReachTheNodeWithOpacityClamped) {
     e->scaleY = 0.5f;
     e->alpha = 1.5f;  // out of range in a file
     e->blendMode = engine::kBlendModeAdd;
-    e->colorMultiplier = std::make_unique<Color3B>(10, 20, 30);
-    e->colorOffset = std::make_unique<Color3B>(1, 2, 3);
+    e->colorMultiplier = TvColorPtr(new Color3B(10, 20, 30));
+    e->colorOffset = TvColorPtr(new Color3B(1, 2, 3));
     e->instanceNameId = 370777;
     e->anchorPoint = Point(0, 1);
     engine::Node* n = make(e)->getNode();
@@ -97,10 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
         TweenCase{"AlphaQuarterWayIs191", [](auto& a, auto& b) { a.alpha = 1, b.alpha = 0; }, 1, 4,
                   [](engine::Node* n) { EXPECT_EQ(n->getOpacity(), 191); }},
         TweenCase{"MultiplierOnlyAtTheEnd",
-                  [](auto&, auto& b) { b.colorMultiplier = std::make_unique<Color3B>(255, 0, 0); }, 1, 2,
+                  [](auto&, auto& b) { b.colorMultiplier = TvColorPtr(new Color3B(255, 0, 0)); }, 1, 2,
                   [](engine::Node* n) { EXPECT_EQ(n->getColor(), Color3B(255, 127, 127)); }},
         TweenCase{"OffsetOnlyAtTheStart",
-                  [](auto& a, auto&) { a.colorOffset = std::make_unique<Color3B>(100, 0, 50); }, 1, 4,
+                  [](auto& a, auto&) { a.colorOffset = TvColorPtr(new Color3B(100, 0, 50)); }, 1, 4,
                   [](engine::Node* n) { EXPECT_EQ(n->getColorOffset(), Color3B(75, 0, 37)); }},
         TweenCase{"PositionAndScale",
                   [](auto& a, auto& b) {

@@ -12,7 +12,13 @@ namespace widgettest {
 
 GameRun runGame(const std::string& gameDir, const std::string& name, const std::string& replay, int frames,
                 const std::string& linePattern, const std::vector<std::string>& extraArgs) {
-    const fs::path work = fs::path(CORVEL_BINARY_DIR) / "test-work" / "widgets" / name;
+    // One work copy a game folder: two games may share a name, and their
+    // tests run at the same time.
+    std::string key = fs::relative(gameDir, CORVEL_SOURCE_DIR).generic_string();
+    for (char& c : key) {
+        if (c == '/') c = '_';
+    }
+    const fs::path work = fs::path(CORVEL_BINARY_DIR) / "test-work" / "widgets" / (key + "-" + name);
     fs::remove_all(work);
     fs::create_directories(work / "data");
     fs::copy(gameDir, work / "game", fs::copy_options::recursive);
