@@ -11,7 +11,7 @@
 #include "host/constants/EventTypes.h"
 #include "widgets/nav/TvViewNavController.h"
 #include "widgets/scroller/TvScroller.h"
-#include "widgets/tests/WidgetTouchFixture.h"
+#include "widgets/tests/TouchScene.h"
 #include "widgets/tests/support/EmptySymbol.h"
 
 using engine::Point;
@@ -20,10 +20,10 @@ using namespace tavrin;
 
 namespace {
 
-class NavController : public widgettest::WidgetTouchTest {
+class NavController : public widgettest::TouchSceneTest {
 protected:
     void SetUp() override {
-        WidgetTouchTest::SetUp();
+        TouchSceneTest::SetUp();
         widgettest::addEmptySymbol("NavTestButton");
         container = engine::Node::create();
         scene->addChild(container.get());
@@ -47,7 +47,7 @@ protected:
         nav.reset();
         buttons.clear();
         container.reset();
-        WidgetTouchTest::TearDown();
+        TouchSceneTest::TearDown();
     }
     void tap(int button) {
         const float x = button * 60.0f + 25;

@@ -12,7 +12,7 @@
 #include "events/dispatch/TvObjectEventDispathcerCenter.h"
 #include "host/constants/EventTypes.h"
 #include "widgets/nav/TvTabControl.h"
-#include "widgets/tests/WidgetTouchFixture.h"
+#include "widgets/tests/TouchScene.h"
 #include "widgets/tests/support/EmptySymbol.h"
 
 using engine::RefPtr;
