@@ -13,6 +13,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/script/ScriptEngine.h"
 #include "testsupport/ScriptText.h"
+#include "widgets/tests/support/EmptySymbol.h"
 
 namespace {
 
@@ -146,6 +147,27 @@ TEST_F(WidgetBindings, StackViewAndRowSliderTakeScriptSequences) {
     EXPECT_EQ(eval("container:getChildrenCount()"), "1");
     EXPECT_EQ(eval("stack:getViews():count()"), "1");
     EXPECT_EQ(eval("row:getRowContainer():getChildrenCount()"), "2");
+}
+
+TEST_F(WidgetBindings, TabControlAndNavigationControllerFromScripts) {
+    widgettest::addEmptySymbol("WidgetBindingButton");
+    run(R"(
+        local function button() return TvBaseButton:create("WidgetBindingButton") end
+        heard = {}
+        tabs = TvTabControl:create({ button(), button(), button() }, 1, 0)
+        local changed = InitStaticInt:getEventTypeFromStr("EVT_TABCONTROL_CHANGE_SELECT")
+        TvObjectEventDispathcerCenter:instance():createOrGetEventDispatcherByNode(tabs)
+            :addEventListenerScript(changed, 0, function(e) heard[#heard + 1] = e.value end, 0)
+        tabs:removeElement(1)
+        nav = TvViewNavController:create(Node:create(), { button(), button() }, { Node:create(), Node:create() }, 1,
+                                         false)
+    )");
+    EXPECT_EQ(eval("table.concat(heard, ' ')"), "0");
+    EXPECT_EQ(eval("tabs:getBtnByIndex(0):getIsSelected()"), "true");
+    EXPECT_EQ(eval("TvTabControl:create():getCurrentIndex()"), "-1");
+    EXPECT_EQ(eval("nav:getCurrentSelectIndex()"), "1");
+    EXPECT_EQ(eval("nav:getTabControl():getCurrentIndex()"), "1");
+    EXPECT_EQ(eval("nav:getStackView():getViews():count()"), "2");
 }
 
 }  // namespace

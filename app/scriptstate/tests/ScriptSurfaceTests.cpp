@@ -224,7 +224,7 @@ TEST_F(ScriptSurfaceTest, FrameworkClassesHaveTheirScriptBaseClass) {
         {"TvCardScaledViewUpAlignment", "TvCardScaledView"}, {"TvTeamScrollView", "TvScrollView"},
         {"TvSceneLoopView", "TvScrollView"}, {"TvCardTableView", "TvLuaTableView"},
         {"TvNaviScrollViewController", "Object"}, {"TvSlider", "TvMovieClip"},
-        {"TvStackView", "Object"},
+        {"TvStackView", "Object"}, {"TvTabControl", "Object"}, {"TvViewNavController", "Object"},
     };
     for (const ClassBase& c : classes) {
         EXPECT_EQ(eval(std::string("return surfaceBaseProblem('") + c.name + "', '" + c.base + "')"), "")
@@ -504,6 +504,13 @@ TEST_F(ScriptSurfaceTest, OperationsAndFieldsScriptsCall) {
          "node create addElement removeElement setViews getViews setCurrentShowIndex setCurrentShowView "
          "getCurrentShowIndex refreshContainer",
          "", ""},
+        {"TvTabControl",
+         "node create addElement removeElement removeAllElements exchangeElements changeSelected unselectAll "
+         "setDefaultIndex getDefaultIndex setCurrentIndex getCurrentIndex setButtons getButtons getBtnByIndex "
+         "refreshStatus",
+         "", ""},
+        {"TvViewNavController",
+         "node create changeSelectIndex changeNav getCurrentSelectIndex getStackView getTabControl onBtnClick", "", ""},
     };
     // A live object for the classes whose fields are read through one.
     const std::map<std::string, std::string> liveObjects = {

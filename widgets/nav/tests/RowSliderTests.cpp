@@ -4,14 +4,14 @@
 
 #include "events/node/TvBaseNode.h"
 #include "widgets/nav/TvRowSlider.h"
-#include "widgets/tests/WidgetTouchFixture.h"
+#include "widgets/tests/TouchScene.h"
 
 using engine::Point;
 using namespace tavrin;
 
 namespace {
 
-class RowSlider : public widgettest::WidgetTouchTest {
+class RowSlider : public widgettest::TouchSceneTest {
 protected:
     TvRowSlider* slider(bool horizontal) {
         engine::Array* items = engine::Array::create();

@@ -10,7 +10,7 @@
 #include "events/node/TvBaseNode.h"
 #include "host/constants/EventTypes.h"
 #include "widgets/scroller/ScrollerVariants.h"
-#include "widgets/tests/WidgetTouchFixture.h"
+#include "widgets/tests/TouchScene.h"
 
 using engine::Rect;
 using engine::RefPtr;
@@ -19,7 +19,7 @@ using widgettest::IntEventLog;
 
 namespace {
 
-class DelayInitScroller : public widgettest::WidgetTouchTest {
+class DelayInitScroller : public widgettest::TouchSceneTest {
 protected:
     // A single-row scroller of `count` 100 x 100 slots in a 320 x 100
     // view at the screen's origin, with buffer 1.

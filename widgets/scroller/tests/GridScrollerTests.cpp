@@ -9,7 +9,7 @@
 #include "events/node/TvBaseNode.h"
 #include "host/constants/EventTypes.h"
 #include "widgets/scroller/TvScroller.h"
-#include "widgets/tests/WidgetTouchFixture.h"
+#include "widgets/tests/TouchScene.h"
 
 using engine::Point;
 using engine::Rect;
@@ -17,7 +17,7 @@ using namespace tavrin;
 
 namespace {
 
-class GridScroller : public widgettest::WidgetTouchTest {
+class GridScroller : public widgettest::TouchSceneTest {
 protected:
     // `count` 50 x 50 items, a 300 x 100 view: two rows of six cells.
     TvScroller* grid(int count, bool horizontal = true, float cell = 50) {

@@ -8,7 +8,7 @@
 #include "events/node/TvBaseNode.h"
 #include "events/touch/TvMutiTouchDelegate.h"
 #include "testsupport/LogCapture.h"
-#include "widgets/tests/WidgetTouchFixture.h"
+#include "widgets/tests/TouchScene.h"
 #include "widgets/viewport/TvViewPortWithTween.h"
 
 using engine::Point;
@@ -18,7 +18,7 @@ using namespace tavrin;
 
 namespace {
 
-class ViewPort : public widgettest::WidgetTouchTest {
+class ViewPort : public widgettest::TouchSceneTest {
 protected:
     // A window of the whole screen onto a child of the given size.
     TvViewPortWithTween* port(float w, float h, const Rect& window = Rect(0, 0, 480, 320)) {

@@ -28,7 +28,7 @@ public:
     std::function<void(int)> onHear;  // run for each integer event
 };
 
-class WidgetTouchTest : public ::testing::Test {
+class TouchSceneTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -1,4 +1,4 @@
-#include "widgets/tests/WidgetTouchFixture.h"
+#include "widgets/tests/TouchScene.h"
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
@@ -25,7 +25,7 @@ void IntEventLog::onEvent(tavrin::TvEvent* event) {
     }
 }
 
-void WidgetTouchTest::SetUp() {
+void TouchSceneTest::SetUp() {
     engine::Director* d = engine::Director::getInstance();
     d->end();
     d->setOpenGLView(engine::NullGLView::create(static_cast<int>(kScreenWidth), static_cast<int>(kScreenHeight)));
@@ -36,7 +36,7 @@ void WidgetTouchTest::SetUp() {
     scene->addChild(tavrin::TvMutiTouchDelegate::instance(), 999);
 }
 
-void WidgetTouchTest::TearDown() {
+void TouchSceneTest::TearDown() {
     engine::TouchDispatcher::getInstance()->cancelAllTouches();
     engine::Director::getInstance()->end();
     for (auto& r : keep) {
@@ -46,17 +46,17 @@ void WidgetTouchTest::TearDown() {
     engine::AutoreleasePool::current().clear();
 }
 
-void WidgetTouchTest::down(int id, float x, float y) {
+void TouchSceneTest::down(int id, float x, float y) {
     engine::TouchDispatcher::getInstance()->handleTouchesBegin({{id, x, kScreenHeight - y}});
 }
-void WidgetTouchTest::move(int id, float x, float y) {
+void TouchSceneTest::move(int id, float x, float y) {
     engine::TouchDispatcher::getInstance()->handleTouchesMove({{id, x, kScreenHeight - y}});
 }
-void WidgetTouchTest::up(int id, float x, float y) {
+void TouchSceneTest::up(int id, float x, float y) {
     engine::TouchDispatcher::getInstance()->handleTouchesEnd({{id, x, kScreenHeight - y}});
 }
 
-void WidgetTouchTest::drag(int id, float x0, float y0, float x1, float y1, int steps) {
+void TouchSceneTest::drag(int id, float x0, float y0, float x1, float y1, int steps) {
     for (int i = 1; i <= steps; ++i) {
         const float t = static_cast<float>(i) / steps;
         move(id, x0 + (x1 - x0) * t, y0 + (y1 - y0) * t);
@@ -64,11 +64,11 @@ void WidgetTouchTest::drag(int id, float x0, float y0, float x1, float y1, int s
     }
 }
 
-void WidgetTouchTest::frames(int count, float dt) {
+void TouchSceneTest::frames(int count, float dt) {
     for (int i = 0; i < count; ++i) engine::Director::getInstance()->stepFrame(dt);
 }
 
-IntEventLog* WidgetTouchTest::listen(tavrin::ITvEventDispatcher* dispatcher, int type) {
+IntEventLog* TouchSceneTest::listen(tavrin::ITvEventDispatcher* dispatcher, int type) {
     IntEventLog* log = IntEventLog::create();
     keep.emplace_back(log);
     dispatcher->addEventListener(type, log, tv_event_selector(IntEventLog::onEvent), 0, 0);
