@@ -57,10 +57,10 @@ int runDownload(int argc, char** argv) {
     if (argc < 4) return 2;
     for (int i = 4; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--kill-at") && i + 1 < argc) {
-            const std::string spec = argv[++i];
-            const size_t colon = spec.find(':');
-            killStage = spec.substr(0, colon);
-            killCountdown = colon == std::string::npos ? 1 : std::atoi(spec.c_str() + colon + 1);
+            const std::string killArg = argv[++i];
+            const size_t colon = killArg.find(':');
+            killStage = killArg.substr(0, colon);
+            killCountdown = colon == std::string::npos ? 1 : std::atoi(killArg.c_str() + colon + 1);
             download::sideFileStageHook = &killAtStage;
         } else if (!std::strcmp(argv[i], "--loopback-resolver")) {
             if (!useLoopbackResolver()) return 77;
