@@ -1,7 +1,8 @@
 #pragma once
 // A delay-init layout that scrolls its slots along one axis (x for type 1,
 // y for type 2). It asks the scripts for missing elements near the view,
-// one at a time, hides elements that leave the view, and moves with its own
+// one at a time, hides elements that leave the view (a hidden element is
+// also taken off the scroller, its slot keeps it), and moves with its own
 // physics on the frame's dt: inertia with damping, bounded overshoot, timed
 // returns, sprints and optional snapping to element positions.
 //
