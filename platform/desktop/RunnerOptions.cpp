@@ -19,6 +19,7 @@ std::string runnerUsage() {
     std::string text =
         "usage: corvel run PACKAGE_DIR [options]\n"
         "       corvel pack SRC OUT [--encrypt] [--compress]\n"
+        "       corvel mc convert|inspect ...   (movie clip files; 'corvel mc' for its usage)\n"
         "\n"
         "run options:\n"
         "  --headless         render off screen (no window)\n"
@@ -31,7 +32,9 @@ std::string runnerUsage() {
         "\n"
         "  --frames N         run N frames, then exit 0\n"
         "  --screenshot FILE  write a PNG of the last frame\n"
-        "  --input FILE       replay touches: 'FRAME down|move|up|cancel ID X Y' per line\n"
+        "  --input FILE       replay input, a line an event: 'FRAME down|move|up|cancel ID X Y',\n"
+        "                     'FRAME background|foreground', 'FRAME text ANSWER',\n"
+        "                     'FRAME type TEXT', 'FRAME backspace' (see the README)\n"
         "  --keyboard-height POINTS  height of the headless soft keyboard\n"
         "  --data DIR         writable directory\n"
         "  --shell FILE       JSON answers of the platform shell\n"

@@ -2,6 +2,7 @@
 // Command line of the desktop runner:
 //   corvel run PACKAGE_DIR [options]
 //   corvel pack SRC OUT [--encrypt] [--compress]
+//   corvel mc convert|inspect ...
 
 #include <optional>
 #include <string>
