@@ -91,7 +91,10 @@ void TvNaviScrollViewController::tableCellTouched(TvTableView* table, TvTableVie
 void TvNaviScrollViewController::scrollViewDidEndDecelerating(TvScrollView* view) {
     ensureCover();
     if (!view || view->getTag() != kContentTag) return;
-    const int index = m_pContentView->indexFromOffset(-m_pContentView->getContentOffset());
+    // The page at rest is the first visible one: for a horizontal list the
+    // cell at -offset (its left edge), for a vertical one the cell at the
+    // top (-offset would name the cell below the page shown).
+    const int index = m_pContentView->getFirstVisibleCellIndex();
     if (index == m_nSelectedIndex) return;
     m_nSelectedIndex = index;
     m_pNaviView->scrollToCellAtIndex(index, false, false);
