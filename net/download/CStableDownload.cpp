@@ -200,6 +200,7 @@ void CStableDownload::startDownloaders() {
 void CStableDownload::setErrorLocked(int code, const std::string& message) {
     lastError = code;
     lastErrorMsg = message;
+    if (onCode) onCode(code);
 }
 
 void CStableDownload::error(int code) {

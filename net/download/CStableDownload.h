@@ -26,6 +26,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -52,6 +53,10 @@ public:
     int downloaderRetryTimes = 20;     // failed segment requests tolerated over all threads, >= 0
     int requestTimeoutSeconds = 120;   // whole-transfer limit of the probe and of each segment
     int retryPauseMs = 200;            // between two probe attempts
+    // When set, told every code as it is set, on the thread that sets it and
+    // under the downloader's lock (so it must not call back): a poller can
+    // miss a notice that a later code replaces.
+    std::function<void(int code)> onCode;
     // The file size; preset it to the expected size (0 = not known).
     std::atomic<int> totalSize{0};
 

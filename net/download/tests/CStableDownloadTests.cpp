@@ -254,7 +254,7 @@ TEST_F(DownloaderTest, AnHtmlPageNeverReachesTheFile) {
     RunResult r = runDownload(d);
     EXPECT_EQ(r.code, 23);
     EXPECT_EQ(r.message, "couldn't write file");
-    EXPECT_TRUE(contains(r.codes, 107));
+    EXPECT_TRUE(contains(r.set, 107));
     EXPECT_EQ(corvel_test::readFile(dir + "out.bin").find("<html>"), std::string::npos);
     EXPECT_TRUE(fileExists(dir + "out.bin.download.cfg"));  // kept for a later attempt
 }
@@ -306,7 +306,7 @@ TEST_F(DownloaderTest, InjectedFaultsEndInTheRightFileOrTheirCode) {
             // A cut answer keeps its bytes; the rest is fetched again without a failure.
             const std::string kind = c.fault;
             if (kind != "excess" && kind != "drop" && kind != "short") {
-                EXPECT_TRUE(contains(r.codes, 107));
+                EXPECT_TRUE(contains(r.set, 107));
             }
             EXPECT_FALSE(fileExists(out + ".download.cfg"));
         } else {
@@ -338,7 +338,7 @@ TEST_F(DownloaderTest, ProbeFailures) {
         RunResult r = runDownload(d);
         EXPECT_EQ(r.code, 22);
         EXPECT_EQ(r.message, "HTTP error 404");
-        EXPECT_TRUE(contains(r.codes, 106));
+        EXPECT_TRUE(contains(r.set, 106));
     }
     // Nothing listens on the port.
     {
@@ -347,7 +347,7 @@ TEST_F(DownloaderTest, ProbeFailures) {
         RunResult r = runDownload(d);
         EXPECT_EQ(r.code, 7);
         EXPECT_EQ(r.message, "couldn't connect host");
-        EXPECT_TRUE(contains(r.codes, 106));
+        EXPECT_TRUE(contains(r.set, 106));
         EXPECT_EQ(std::count(r.codes.begin(), r.codes.end(), 7), 1);
     }
 }

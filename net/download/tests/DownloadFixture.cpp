@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -42,7 +44,18 @@ bool fileExists(const std::string& path) {
 
 RunResult runDownload(CStableDownload& d, int seconds, bool start) {
     RunResult r;
-    if (start) d.download();
+    struct Seen {
+        std::mutex lock;
+        std::vector<int> codes;
+    };
+    auto seen = std::make_shared<Seen>();
+    if (start) {
+        d.onCode = [seen](int code) {
+            std::lock_guard<std::mutex> g(seen->lock);
+            seen->codes.push_back(code);
+        };
+        d.download();
+    }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     std::string msg;
     while (!d.isFinished() && std::chrono::steady_clock::now() < deadline) {
@@ -53,6 +66,8 @@ RunResult runDownload(CStableDownload& d, int seconds, bool start) {
     r.finished = d.isFinished();
     r.code = d.getLastError(r.message);
     if (r.codes.empty() || r.codes.back() != r.code) r.codes.push_back(r.code);
+    std::lock_guard<std::mutex> g(seen->lock);
+    r.set = seen->codes;
     return r;
 }
 

@@ -19,6 +19,7 @@ struct RunResult {
     int code = -1;
     std::string message;
     std::vector<int> codes;  // every code getLastError returned, in order, repeats folded
+    std::vector<int> set;    // every code the downloader set, in order (when the run started it)
     bool finished = false;
 };
 
