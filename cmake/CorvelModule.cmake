@@ -62,19 +62,16 @@ function(corvel_test name)
     endif()
     # Labels and environment are set after discovery from a CTest include
     # file: the discovery script splits a list-valued property into
-    # separate values, which kept only the first label.
-    if(T_LABELS OR T_ENVIRONMENT)
-        set(props_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
-        set(props "")
-        if(T_LABELS)
-            string(APPEND props " LABELS [==[${T_LABELS}]==]")
-        endif()
-        if(T_ENVIRONMENT)
-            string(APPEND props " ENVIRONMENT [==[${T_ENVIRONMENT}]==]")
-        endif()
-        file(WRITE ${props_file} "if(${name}_TESTS)\n"
-            "    set_tests_properties(\${${name}_TESTS} PROPERTIES${props})\n"
-            "endif()\n")
-        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})
+    # separate values, which kept only the first label. Files the code
+    # under test keeps in the user's data folder (default writable path,
+    # debug logs) go to the build tree, not the home directory.
+    set(props_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
+    set(props " ENVIRONMENT [==[XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-work/data-home;${T_ENVIRONMENT}]==]")
+    if(T_LABELS)
+        string(APPEND props " LABELS [==[${T_LABELS}]==]")
     endif()
+    file(WRITE ${props_file} "if(${name}_TESTS)\n"
+        "    set_tests_properties(\${${name}_TESTS} PROPERTIES${props})\n"
+        "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})
 endfunction()
