@@ -234,7 +234,7 @@ public:
     bool getIsVisible() const { return isVisible(); }
     void setIsVisible(bool visible) { setVisible(visible); }
     // `worldPoint` in GL world coordinates. Hit: inside (0, 0, w, h) in
-    // the node's own space.
+    // the node's own space; a node without area is never hit.
     virtual bool isTouchHitSelf(const Point& worldPoint) const;
     // True when the point can never hit this node or its subtree (clips).
     virtual bool isSureTouchNotInSelf(const Point& worldPoint) const { return false; }

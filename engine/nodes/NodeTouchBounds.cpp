@@ -7,6 +7,10 @@
 namespace engine {
 
 bool Node::isTouchHitSelf(const Point& worldPoint) const {
+    // No area, no hit: a container of size zero (a clip, a plain node)
+    // would otherwise take a touch landing exactly on its origin from the
+    // children drawn there.
+    if (m_contentSize.width <= 0 || m_contentSize.height <= 0) return false;
     const Point local = convertToNodeSpace(worldPoint);
     return Rect(0, 0, m_contentSize.width, m_contentSize.height).containsPoint(local);
 }

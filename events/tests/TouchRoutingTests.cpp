@@ -132,6 +132,15 @@ TEST_F(TouchRouting, HitTestOrderFrontToBack) {
     EXPECT_EQ(take(), (Log{"P:DOWN", "front:DOWN"}));
 }
 
+// A container without a size (as a movie clip is) is not hit even exactly
+// on its origin: the child drawn there behind it takes the touch.
+TEST_F(TouchRouting, AnEmptyContainerNeverTakesItsChildrensTouch) {
+    TvBaseNode* holder = box("holder", scene, 200, 100, 0, 0);
+    box("child", holder, -20, -20, 40, 40, -1);
+    down(1, 200, 100);
+    EXPECT_EQ(take(), (Log{"child:DOWN", "holder:DOWN"}));
+}
+
 TEST_F(TouchRouting, PressOnAReleaseOnBGivesEachNodeItsSequence) {
     TvBaseNode* root = box("R", scene, 0, 0, 300, 100);
     box("A", root, 0, 0, 100, 100);

@@ -198,8 +198,10 @@ TEST(ButtonGame, ReplayedTouchesDriveStatusesHelpersAndHolds) {
         "112 look H 2 - 210 1",
         "115 click H",
         "115 look H 1 - 255 1",
-        // The panel's button; with its "down" part taken away (118) nothing of it
-        // shows while pressed, so the release is no click on it.
+        // The panel's button, tapped dead on its centre, the panel's origin (the
+        // panel, of no size, does not take the touch); with its "down" part
+        // taken away (118) nothing of it shows while pressed, so that release
+        // is no click on it.
         "116 look ok 2 down 255 1",
         "117 click ok",
         "117 look ok 1 normal 255 1",
