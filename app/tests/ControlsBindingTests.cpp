@@ -7,46 +7,37 @@
 #include <string>
 
 #include "app/errors/LuaErrorReporter.h"
-#include "app/scriptstate/ScriptStateSetUp.h"
+#include "app/tests/ScriptStateFixture.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
 #include "engine/renderer/tests/GLTestSupport.h"
-#include "engine/script/ScriptEngine.h"
-#include "testsupport/ScriptText.h"
 
 namespace {
 
-class ControlsScripts : public ::testing::Test {
+class ControlsScripts : public apptest::ScriptStateFixture {
 protected:
     void SetUp() override {
         engine::testing_gl::glContext();
         engine::Director* d = engine::Director::getInstance();
         d->end();
         d->setOpenGLView(engine::NullGLView::create(480, 320));
-        engine::ScriptEngine::setCurrent(&scripts);
         // Script errors are counted here, never posted.
         corvel::setErrorReportPoster([this](const std::string&, const ErrorReportFields&) { ++reports; });
-        corvel::setUpScriptState(scripts, {});
-        ASSERT_EQ(eval("package.path = '" + std::string(CORVEL_SOURCE_DIR) +
-                       "/examples/bootstrap-lib/script/?.lua;' .. package.path "
-                       "require 'bootstrap.TvBridge' kFont = '" + std::string(CORVEL_BINARY_DIR) +
-                       "/test-fixtures/controls/asset/fnt/VuzeVid64.fnt' return 'ok'"),
-                  "ok");
+        ScriptStateFixture::SetUp();
+        if (HasFatalFailure()) return;
+        run("kFont = '" + std::string(CORVEL_BINARY_DIR) + "/test-fixtures/controls/asset/fnt/VuzeVid64.fnt'");
     }
     void TearDown() override {
         engine::Director::getInstance()->end();
-        engine::AutoreleasePool::current().clear();
-        engine::ScriptEngine::setCurrent(nullptr);
+        ScriptStateFixture::TearDown();
         corvel::setErrorReportPoster(nullptr);
     }
-    std::string eval(const std::string& code) { return corvel_test::evalChunk(scripts.getLuaState(), code); }
-    engine::ScriptEngine scripts;
     int reports = 0;
 };
 
 TEST_F(ControlsScripts, NumberNodesFormatThroughAScriptConverter) {
-    EXPECT_EQ(eval(R"(
+    EXPECT_EQ(evalChunk(R"(
         local n = TvNumberTextNode:node(1234, kFont, 20)
         local owner = { unit = ' pts' }
         function owner:text(x) return string.format('%d', x) .. self.unit end
@@ -69,10 +60,12 @@ TEST_F(ControlsScripts, NumberNodesFormatThroughAScriptConverter) {
     )"),
               "99 pts|5.5|3000000000|7.25|1|100|false");
     EXPECT_EQ(reports, 1);  // the converter's error
+    EXPECT_EQ(errors.size(), 1u);
+    errors.clear();
 }
 
 TEST_F(ControlsScripts, RichTextTakesAttributesAsATable) {
-    EXPECT_EQ(eval(R"(
+    EXPECT_EQ(evalChunk(R"(
         local rich = TvRichTextNode:create(CCSizeMake(0, 0), 1)
         rich:setRichTextAttributes({ FontSize = 22, FontName = 'DejaVu Sans', Color = {300, -4, 128.7} })
         rich:addAttributedText('Gold ')
@@ -94,7 +87,7 @@ TEST_F(ControlsScripts, RichTextTakesAttributesAsATable) {
 }
 
 TEST_F(ControlsScripts, ScriptHelpersAndCallbacksOfATransition) {
-    ASSERT_EQ(eval(R"(
+    ASSERT_EQ(evalChunk(R"(
         calls = {}
         local function note(text) return function() calls[#calls + 1] = text end end
         stage = TvTransitionNode:create(CCRectMake(0, 0, 480, 320))
@@ -114,11 +107,12 @@ TEST_F(ControlsScripts, ScriptHelpersAndCallbacksOfATransition) {
               "out starts");  // the script helper waits for the out-transition
 
     for (int i = 0; i < 20; ++i) engine::Director::getInstance()->stepFrame(1.0f / 60);
-    EXPECT_EQ(eval("return table.concat(calls, ',') .. '|' .. tostring(stage:getCurrentChild() == second) .. '|' .. "
-                   "second:getZOrder()"),
-              "out starts,in starts,out done,helper out done,in done|true|3");
+    EXPECT_EQ(
+        evalChunk("return table.concat(calls, ',') .. '|' .. tostring(stage:getCurrentChild() == second) .. '|' .. "
+                  "second:getZOrder()"),
+        "out starts,in starts,out done,helper out done,in done|true|3");
     // A container destroyed mid-swap finishes it without calling scripts.
-    EXPECT_EQ(eval(R"(
+    EXPECT_EQ(evalChunk(R"(
         calls = {}
         stage:addChild(TvBaseNode:create(), false)
         stage:release()
@@ -128,7 +122,7 @@ TEST_F(ControlsScripts, ScriptHelpersAndCallbacksOfATransition) {
               "1");
     engine::AutoreleasePool::current().clear();
     for (int i = 0; i < 20; ++i) engine::Director::getInstance()->stepFrame(1.0f / 60);
-    EXPECT_EQ(eval("return table.concat(calls, ',')"), "out starts");
+    EXPECT_EQ(evalChunk("return table.concat(calls, ',')"), "out starts");
 }
 
 }  // namespace
@@ -157,8 +151,9 @@ protected:
         b.layer().key(0).with(playbacktest::bitmap("plain", 10, 5));
         symbol = playbacktest::uniqueName("button");
         b.add(symbol);
-        ASSERT_EQ(eval("button = TvBaseButton:create('" + symbol + "') button:setPosition(100, 100) "
-                       "Director:getInstance():getRunningScene():addChild(button) return 'ok'"),
+        ASSERT_EQ(evalChunk("button = TvBaseButton:create('" + symbol +
+                            "') button:setPosition(100, 100) "
+                            "Director:getInstance():getRunningScene():addChild(button) return 'ok'"),
                   "ok");
     }
     void TearDown() override {
@@ -178,9 +173,9 @@ protected:
     std::string holdCallsOver(int n) {
         std::string out;
         for (int f = 0; f < n; ++f) {
-            eval("holds = 0 return 0");
+            evalChunk("holds = 0 return 0");
             engine::Director::getInstance()->stepFrame(1.0f / 60);
-            const std::string calls = eval("return holds");
+            const std::string calls = evalChunk("return holds");
             if (calls != "0") out += (out.empty() ? "" : " ") + std::to_string(f) + ":" + calls;
         }
         return out;
@@ -190,8 +185,8 @@ protected:
 };
 
 TEST_F(ButtonScripts, HoldCallsComeOnlyWhilePressedAtMostOneAFrame) {
-    ASSERT_EQ(eval("holds = 0 local owner = {} function owner:held() holds = holds + 1 end "
-                   "button:setHoldTouchLuaCallBack(owner.held, owner, 0.25, 0.1) return 'ok'"),
+    ASSERT_EQ(evalChunk("holds = 0 local owner = {} function owner:held() holds = holds + 1 end "
+                        "button:setHoldTouchLuaCallBack(owner.held, owner, 0.25, 0.1) return 'ok'"),
               "ok");
     EXPECT_EQ(holdCallsOver(30), "");  // no finger
     touch("down", 105, 105);
@@ -210,21 +205,21 @@ TEST_F(ButtonScripts, HoldCallsComeOnlyWhilePressedAtMostOneAFrame) {
 
     // No delays: every frame while held, and only then; a second setting
     // keeps one timer; the other argument order is taken too.
-    ASSERT_EQ(eval("button:setHoldTouchLuaCallBack(function() holds = holds + 1 end, 0, 0, 0) "
-                   "button:setHoldTouchLuaCallBack(0, function() holds = holds + 1 end, 0, 0) return 'ok'"),
+    ASSERT_EQ(evalChunk("button:setHoldTouchLuaCallBack(function() holds = holds + 1 end, 0, 0, 0) "
+                        "button:setHoldTouchLuaCallBack(0, function() holds = holds + 1 end, 0, 0) return 'ok'"),
               "ok");
     EXPECT_EQ(holdCallsOver(5), "");
     touch("down", 105, 105);
     EXPECT_EQ(holdCallsOver(3), "0:1 1:1 2:1");
     touch("up", 105, 105);
-    ASSERT_EQ(eval("button:cancelHoldTouchLuaCallBack() return 'ok'"), "ok");
+    ASSERT_EQ(evalChunk("button:cancelHoldTouchLuaCallBack() return 'ok'"), "ok");
     touch("down", 105, 105);
     EXPECT_EQ(holdCallsOver(3), "");
     touch("up", 105, 105);
 }
 
 TEST_F(ButtonScripts, AScriptHelperGetsEveryStatus) {
-    EXPECT_EQ(eval(R"(
+    EXPECT_EQ(evalChunk(R"(
         seen = {}
         local helper = TvButtonLuaHelper:create()
         local owner = {}
@@ -242,9 +237,9 @@ TEST_F(ButtonScripts, AScriptHelperGetsEveryStatus) {
               "3,4,1|7ok|true");
     touch("down", 105, 105);
     touch("up", 105, 105);
-    EXPECT_EQ(eval("return table.concat(seen, ',')"), "3,4,1,2,1");
+    EXPECT_EQ(evalChunk("return table.concat(seen, ',')"), "3,4,1,2,1");
     // A helper given in the other order, and nil clearing it.
-    EXPECT_EQ(eval(R"(
+    EXPECT_EQ(evalChunk(R"(
         local helper = TvButtonLuaHelper:create()
         helper:setButtonStatusCall(0, function(s) seen[#seen + 1] = 'swapped' .. s end)
         button:setButtonHelper(helper)
@@ -258,7 +253,7 @@ TEST_F(ButtonScripts, AScriptHelperGetsEveryStatus) {
 }
 
 TEST_F(ButtonScripts, AButtonRemovedByItsOwnStatusCallOutlivesTheCall) {
-    ASSERT_EQ(eval(R"(
+    ASSERT_EQ(evalChunk(R"(
         local helper = TvButtonLuaHelper:create()
         helper:setButtonStatusCall(function(s) if s == 2 then button:removeFromParent() end end, 0)
         button:setButtonHelper(helper)

@@ -4,35 +4,26 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
-#include <memory>
 #include <string>
 
+#include "app/tests/ScriptStateFixture.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/script/ScriptEngine.h"
 #include "engine/touch/TouchDispatcher.h"
 #include "events/dispatch/TvBaseEventDispatcher.h"
 #include "events/dispatch/TvEvent.h"
 #include "events/touch/TvAccelerometer.h"
 #include "host/constants/EventTypes.h"
-#include "app/scriptstate/ScriptStateSetUp.h"
 #include "testsupport/LogCapture.h"
-#include "testsupport/ScriptText.h"
 
 using namespace tavrin;
 
 namespace {
 
-class ScriptBindings : public ::testing::Test {
+class ScriptBindings : public apptest::ScriptStateFixture {
 protected:
     void SetUp() override {
-        engine = std::make_unique<::engine::ScriptEngine>();
-        ::engine::ScriptEngine::setCurrent(engine.get());
-        engine->setErrorReporter([this](const std::string& op, int, const std::string& message) {
-            errors.push_back(op + ": " + message);
-        });
-        corvel::setUpScriptState(*engine);
-        const std::string bridge = std::string(CORVEL_SOURCE_DIR) + "/examples/bootstrap-lib/script/bootstrap/TvBridge.lua";
-        ASSERT_EQ(luaL_dofile(L(), bridge.c_str()), 0) << lua_tostring(L(), -1);
+        ScriptStateFixture::SetUp();
+        if (HasFatalFailure()) return;
         // Every reference handed out must come back: count both ways.
         run(R"(
             refs = { held = 0, events = 0 }
@@ -52,16 +43,8 @@ protected:
     void TearDown() override {
         ::engine::AutoreleasePool::current().clear();
         TvBaseEventDispatcher::instance()->removeAllListeners();
-        EXPECT_TRUE(errors.empty()) << errors.front();
-        ::engine::ScriptEngine::setCurrent(nullptr);
-        engine.reset();
+        ScriptStateFixture::TearDown();
     }
-    lua_State* L() const { return engine->getLuaState(); }
-    void run(const std::string& code) { ASSERT_EQ(corvel_test::runScript(L(), code), ""); }
-    std::string eval(const std::string& expression) { return corvel_test::evalExpression(L(), expression); }
-
-    std::unique_ptr<::engine::ScriptEngine> engine;
-    std::vector<std::string> errors;
 };
 
 TEST_F(ScriptBindings, ScriptListenersSeeTypedEventsAndTheirFlags) {

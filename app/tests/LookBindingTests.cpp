@@ -4,37 +4,15 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
-#include <string>
-
-#include "engine/base/AutoreleasePool.h"
-#include "engine/script/ScriptEngine.h"
-#include "app/scriptstate/ScriptStateSetUp.h"
-#include "testsupport/ScriptText.h"
+#include "app/tests/ScriptStateFixture.h"
 
 namespace {
 
-class LookScripts : public ::testing::Test {
-protected:
-    void SetUp() override {
-        engine::ScriptEngine::setCurrent(&scripts);
-        corvel::setUpScriptState(scripts, {});
-        // Script pairs are minted by the game's bridge file.
-        ASSERT_EQ(eval("package.path = '" + std::string(CORVEL_SOURCE_DIR) +
-                       "/examples/bootstrap-lib/script/?.lua;' .. package.path "
-                       "require 'bootstrap.TvBridge' return 'ok'"),
-                  "ok");
-    }
-    void TearDown() override {
-        engine::AutoreleasePool::current().clear();
-        engine::ScriptEngine::setCurrent(nullptr);
-    }
-    // Runs `code` and gives the first value it returns as text.
-    std::string eval(const std::string& code) { return corvel_test::evalChunk(scripts.getLuaState(), code); }
-    engine::ScriptEngine scripts;
-};
+// Script pairs are minted by the game's bridge file, which the fixture loads.
+using LookScripts = apptest::ScriptStateFixture;
 
 TEST_F(LookScripts, NodesAndSpritesCarryTheLookOperations) {
-    EXPECT_EQ(eval(R"(
+    EXPECT_EQ(evalChunk(R"(
         local parent = Node:create()
         local child = Sprite:create()
         parent:addChild(child)
@@ -55,7 +33,7 @@ TEST_F(LookScripts, NodesAndSpritesCarryTheLookOperations) {
 }
 
 TEST_F(LookScripts, TimedActionsRunOnNodes) {
-    EXPECT_EQ(eval(R"(
+    EXPECT_EQ(evalChunk(R"(
         local node = Node:create()
         local actions = { TvAlphaTo:create(1, 0.5), TvColorTo:create(1, ccc3(0, 0, 0)),
             TvSaturationTo:create(1, 0), TvLuaIntervalAction:actionWithDuration(1, 1000, function() end) }

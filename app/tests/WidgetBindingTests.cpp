@@ -6,28 +6,19 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
-#include <memory>
 #include <string>
 
-#include "app/scriptstate/ScriptStateSetUp.h"
+#include "app/tests/ScriptStateFixture.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/script/ScriptEngine.h"
-#include "testsupport/ScriptText.h"
 #include "widgets/tests/support/EmptySymbol.h"
 
 namespace {
 
-class WidgetBindings : public ::testing::Test {
+class WidgetBindings : public apptest::ScriptStateFixture {
 protected:
     void SetUp() override {
-        engine = std::make_unique<::engine::ScriptEngine>();
-        ::engine::ScriptEngine::setCurrent(engine.get());
-        engine->setErrorReporter([this](const std::string& op, int, const std::string& message) {
-            errors.push_back(op + ": " + message);
-        });
-        corvel::setUpScriptState(*engine);
-        const std::string bridge = std::string(CORVEL_SOURCE_DIR) + "/examples/bootstrap-lib/script/bootstrap/TvBridge.lua";
-        ASSERT_EQ(luaL_dofile(L(), bridge.c_str()), 0) << lua_tostring(L(), -1);
+        ScriptStateFixture::SetUp();
+        if (HasFatalFailure()) return;
         run(R"(
             refs = 0
             for _, name in ipairs({"registerTvLuaFunction", "registerTvLuaFunctionTarget"}) do
@@ -41,18 +32,6 @@ protected:
             function box(w, h) local n = TvBaseNode:create(); n:setContentSize(Size(w, h)); return n end
         )");
     }
-    void TearDown() override {
-        ::engine::AutoreleasePool::current().clear();
-        EXPECT_TRUE(errors.empty()) << errors.front();
-        ::engine::ScriptEngine::setCurrent(nullptr);
-        engine.reset();
-    }
-    lua_State* L() const { return engine->getLuaState(); }
-    void run(const std::string& code) { ASSERT_EQ(corvel_test::runScript(L(), code), ""); }
-    std::string eval(const std::string& expression) { return corvel_test::evalExpression(L(), expression); }
-
-    std::unique_ptr<::engine::ScriptEngine> engine;
-    std::vector<std::string> errors;
 };
 
 TEST_F(WidgetBindings, LayoutsTakeScriptSequencesOfNodes) {

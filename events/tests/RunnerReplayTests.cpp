@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "testsupport/CorvelProcess.h"
+#include "testsupport/GameCopy.h"
 
 namespace fs = std::filesystem;
 
@@ -18,10 +19,7 @@ TEST(RunnerReplay, PressOnAReleaseOnBAndTheLifecycleReachTheScripts) {
     const fs::path work = fs::path(CORVEL_BINARY_DIR) / "test-work" / "events" / "tap";
     fs::remove_all(work);
     fs::create_directories(work / "data");
-    // The game tree plus the bridge file every game carries.
-    fs::copy(fs::path(CORVEL_TEST_DIR) / "tests" / "games" / "tap", work / "game", fs::copy_options::recursive);
-    fs::copy_file(fs::path(CORVEL_SOURCE_DIR) / "examples" / "bootstrap-lib" / "script" / "bootstrap" / "TvBridge.lua",
-                  work / "game" / "script" / "bootstrap" / "TvBridge.lua");
+    corvel_test::copyGame(fs::path(CORVEL_TEST_DIR) / "tests" / "games" / "tap", work / "game");
 
     const corvel_test::RunResult run = corvel_test::runCorvel(
         {"run", (work / "game").string(), "--headless", "--print", "--strict", "--frames", "8", "--data",

@@ -6,7 +6,6 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "engine/director/Director.h"
-#include "engine/director/GLView.h"
 #include "engine/nodes/Scene.h"
 #include "engine/touch/Touch.h"
 #include "engine/touch/TouchDispatcher.h"
@@ -17,6 +16,7 @@
 #include "events/touch/TvTouchDelegate.h"
 #include "events/touch/TvTouchEvent.h"
 #include "host/constants/EventTypes.h"
+#include "testsupport/HeadlessScene.h"
 
 using engine::RefPtr;
 using eventtest::Recorder;
@@ -37,12 +37,7 @@ const int* allTouchTypes[] = {&TOUCH_EVENT_DOWN, &TOUCH_EVENT_UP, &TOUCH_EVENT_U
 class TouchRouting : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Director* d = engine::Director::getInstance();
-        d->end();
-        d->setOpenGLView(engine::NullGLView::create(480, kScreenHeight));
-        scene = engine::Scene::create();
-        d->runWithScene(scene);
-        d->stepFrame(0);
+        scene = corvel_test::runHeadlessScene(480, kScreenHeight);
         // The router sits on top of everything yet is never hit itself.
         scene->addChild(TvTouchDelegate::instance(), 1000);
     }

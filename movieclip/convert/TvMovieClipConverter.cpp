@@ -4,11 +4,11 @@
 #include <rapidjson/error/en.h>
 
 #include <algorithm>
-#include <cstring>
 #include <set>
 #include <unordered_map>
 
 #include "engine/base/StringFormat.h"
+#include "movieclip/convert/ByteWriter.h"
 #include "movieclip/readers/JsonAnimationWalk.h"
 
 namespace tavrin {
@@ -36,29 +36,13 @@ uint64_t attributesReadFor(int kind) {
     }
 }
 
-void putInt(std::vector<uint8_t>& out, int32_t v) {
-    uint32_t u;
-    std::memcpy(&u, &v, 4);
-    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(u >> (8 * i)));
-}
-
-void putFloat(std::vector<uint8_t>& out, float v) {
-    int32_t i;
-    std::memcpy(&i, &v, 4);
-    putInt(out, i);
-}
-
 // Writes items as the walk reports them; the dictionary is written in
 // front at the end.
 class BinaryWriter : public JsonAnimationVisitor {
 public:
     std::vector<uint8_t> finish() {
         std::vector<uint8_t> out;
-        putInt(out, int(m_strings.size()));
-        for (const std::string& s : m_strings) {
-            out.insert(out.end(), s.begin(), s.end());
-            out.push_back(0);
-        }
+        putStrings(out, m_strings);
         putFloat(out, m_pixelRate);
         putInt(out, m_symbols);
         out.insert(out.end(), m_items.begin(), m_items.end());

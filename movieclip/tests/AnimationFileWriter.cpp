@@ -1,26 +1,17 @@
 #include "movieclip/tests/AnimationFileWriter.h"
 
-#include <cstring>
 #include <map>
 #include <sstream>
 
+#include "movieclip/convert/ByteWriter.h"
 #include "movieclip/readers/BinaryAttributes.h"
 
 namespace movieclip_test {
 
 using namespace tavrin::binaryattr;
-
-void putInt(std::vector<uint8_t>& out, int32_t v) {
-    uint32_t u;
-    std::memcpy(&u, &v, 4);
-    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(u >> (8 * i)));
-}
-
-void putFloat(std::vector<uint8_t>& out, float v) {
-    int32_t i;
-    std::memcpy(&i, &v, 4);
-    putInt(out, i);
-}
+using tavrin::putFloat;
+using tavrin::putInt;
+using tavrin::putStrings;
 
 ElementDesc bitmapElement(const std::string& frame, engine::Point position) {
     ElementDesc e;
@@ -132,11 +123,7 @@ public:
             items.insert(items.end(), body.begin(), body.end());
         }
         std::vector<uint8_t> out;
-        putInt(out, int(m_strings.size()));
-        for (const std::string& s : m_strings) {
-            out.insert(out.end(), s.begin(), s.end());
-            out.push_back(0);
-        }
+        putStrings(out, m_strings);
         out.insert(out.end(), items.begin(), items.end());
         return out;
     }

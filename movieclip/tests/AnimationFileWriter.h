@@ -50,8 +50,4 @@ std::vector<uint8_t> writeBobj(const FileDesc& file);
 // A bitmap element with the members every kind needs.
 ElementDesc bitmapElement(const std::string& frame, engine::Point position);
 
-// Little-endian pieces for hand-made binary files.
-void putInt(std::vector<uint8_t>& out, int32_t v);
-void putFloat(std::vector<uint8_t>& out, float v);
-
 }  // namespace movieclip_test

@@ -12,6 +12,7 @@
 #include "engine/textures/Image.h"
 #include "movieclip/tests/AnimationFileWriter.h"
 #include "testsupport/CorvelProcess.h"
+#include "testsupport/GameCopy.h"
 #include "testsupport/WholeFile.h"
 
 namespace fs = std::filesystem;
@@ -103,9 +104,7 @@ TEST(ClipGame, ScriptCallbacksAndATapOnABitmapElement) {
     fs::remove_all(work);
     fs::create_directories(work);
     const fs::path tree = work / "game";
-    fs::copy(fs::path(CORVEL_TEST_DIR) / "tests" / "games" / "clips", tree, fs::copy_options::recursive);
-    fs::copy_file(fs::path(CORVEL_SOURCE_DIR) / "examples" / "bootstrap-lib" / "script" / "bootstrap" / "TvBridge.lua",
-                  tree / "script" / "bootstrap" / "TvBridge.lua");
+    corvel_test::copyGame(fs::path(CORVEL_TEST_DIR) / "tests" / "games" / "clips", tree);
     writeSheetImage(tree / "asset/sheets/ui.png");
     const std::vector<uint8_t> bytes = writeBobj(clipsLibrary());
     ASSERT_TRUE(

@@ -15,6 +15,7 @@
 #include "engine/textures/Image.h"
 #include "engine/sprites/Scale9Sprite.h"
 #include "engine/textures/SpriteFrameCache.h"
+#include "engine/textures/tests/TextureTestSupport.h"
 #include "movieclip/effects/TvDissolveSprite.h"
 #include "movieclip/effects/TvParticleSystem.h"
 #include "movieclip/effects/TvShatterSprite.h"
@@ -29,23 +30,8 @@ using namespace tavrin;
 
 namespace {
 
-RefPtr<Texture2D> texture(int w, int h, const std::function<Color4B(int, int)>& pixel) {
-    std::vector<uint8_t> rgba;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            Color4B c = pixel(x, y);
-            rgba.insert(rgba.end(), {c.r, c.g, c.b, c.a});
-        }
-    RefPtr<Image> image = makeRef<Image>();
-    RefPtr<Texture2D> t = makeRef<Texture2D>();
-    if (!image->initWithRGBA(w, h, std::move(rgba), true, false) ||
-        !t->initWithImage(image.get(), PixelFormat::RGBA8888))
-        return nullptr;
-    return t;
-}
-
 RefPtr<Texture2D> solid(Color4B c, int w = 8, int h = 8) {
-    return texture(w, h, [c](int, int) { return c; });
+    return makeTexture(w, h, [c](int, int) { return c; });
 }
 
 void draw(Node* root) {
@@ -241,7 +227,7 @@ TEST_F(ClipDrawing, BitmapTakesItsFrameAgainAfterTheSheetIsReloaded) {
 
 // Red rising left to right: texel x has red 32 x + 16 (of 255), for x = 0 .. 7.
 RefPtr<Texture2D> redGradient() {
-    return texture(8, 8, [](int x, int) { return Color4B(uint8_t(32 * x + 16), 0, 0, 255); });
+    return makeTexture(8, 8, [](int x, int) { return Color4B(uint8_t(32 * x + 16), 0, 0, 255); });
 }
 
 TEST(EffectDrawing, DissolveHidesTexelsWhoseRedIsBelowTheThreshold) {

@@ -8,7 +8,6 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
-#include "engine/director/GLView.h"
 #include "engine/nodes/Scene.h"
 #include "engine/sprites/ParticleSystemQuad.h"
 #include "engine/sprites/Scale9Sprite.h"
@@ -18,6 +17,7 @@
 #include "movieclip/info/TvMovieClipInfo.h"
 #include "movieclip/playback/TvMovieClip.h"
 #include "movieclip/playback/TvSymbolLookup.h"
+#include "testsupport/HeadlessScene.h"
 
 namespace playbacktest {
 
@@ -109,18 +109,12 @@ inline void installPlainHooks() {
 class PlaybackTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Director* d = engine::Director::getInstance();
-        d->end();
-        d->setOpenGLView(engine::NullGLView::create(480, 320));
-        scene = engine::Scene::create();
-        d->runWithScene(scene);
-        d->stepFrame(0);
+        scene = corvel_test::runHeadlessScene();
         installPlainHooks();
         TvMovieClip::initMovieClipUpdateFrame();
     }
     void TearDown() override {
-        engine::Director::getInstance()->end();
-        engine::AutoreleasePool::current().clear();
+        corvel_test::endHeadlessScene();
         TvElementRegistry::clear();
     }
     // One driver update of `dt` seconds (not a whole director frame).

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "engine/director/Director.h"
+#include "movieclip/convert/ByteWriter.h"
 #include "movieclip/info/TvMovieClipInfo.h"
 #include "movieclip/lib/TvMovieClipInfoLib.h"
 #include "movieclip/readers/BinaryAttributes.h"

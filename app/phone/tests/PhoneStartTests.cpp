@@ -20,6 +20,7 @@
 #include "platform/desktop/pack/GamePacker.h"
 #include "platform/jni/JniShellBridge.h"
 #include "platform/shell/ShellBridge.h"
+#include "testsupport/GameCopy.h"
 #include "testsupport/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -65,9 +66,7 @@ TEST(PhoneStart, TheShellsEntrySequenceRunsTheGame) {
     const fs::path work = corvel_test::makeTempDir("phone-start");
     const fs::path source = work / "source";
     fs::create_directories(source / "script" / "bootstrap");
-    fs::copy(fs::path(CORVEL_TEST_DIR) / "tests" / "games" / "phone", source, fs::copy_options::recursive);
-    fs::copy_file(fs::path(CORVEL_SOURCE_DIR) / "examples/bootstrap-lib/script/bootstrap/TvBridge.lua",
-                  source / "script" / "bootstrap" / "TvBridge.lua");
+    corvel_test::copyGame(fs::path(CORVEL_TEST_DIR) / "tests" / "games" / "phone", source);
     corvel::PackOptions pack;
     pack.source = source.string();
     pack.output = (work / "package").string();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "testsupport/CorvelProcess.h"
+#include "testsupport/GameCopy.h"
 
 namespace fs = std::filesystem;
 
@@ -19,9 +20,7 @@ TEST(TextInputRunner, DialogAnswersKeyboardTypingAndKeyboardEvents) {
     const fs::path work = fs::path(CORVEL_BINARY_DIR) / "test-work" / "controls" / "typing";
     fs::remove_all(work);
     fs::create_directories(work / "data");
-    fs::copy(fs::path(CORVEL_TEST_DIR) / "tests" / "games" / "typing", work / "game", fs::copy_options::recursive);
-    fs::copy_file(fs::path(CORVEL_SOURCE_DIR) / "examples" / "bootstrap-lib" / "script" / "bootstrap" / "TvBridge.lua",
-                  work / "game" / "script" / "bootstrap" / "TvBridge.lua");
+    corvel_test::copyGame(fs::path(CORVEL_TEST_DIR) / "tests" / "games" / "typing", work / "game");
 
     const corvel_test::RunResult run = corvel_test::runCorvel(
         {"run", (work / "game").string(), "--headless", "--print", "--strict", "--size", "720x480", "--frames", "24",

@@ -14,7 +14,6 @@
 #include "controls/input/TvInputTextNode.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
-#include "engine/director/GLView.h"
 #include "engine/nodes/Scene.h"
 #include "engine/renderer/tests/GLTestSupport.h"
 #include "engine/text/LabelTTF.h"
@@ -25,6 +24,7 @@
 #include "events/dispatch/TvObjectEventDispathcerCenter.h"
 #include "events/touch/TvTouchDelegate.h"
 #include "host/constants/EventTypes.h"
+#include "testsupport/HeadlessScene.h"
 
 using namespace tavrin;
 using engine::Point;
@@ -60,12 +60,7 @@ class TextInput : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::testing_gl::glContext();
-        engine::Director* d = engine::Director::getInstance();
-        d->end();
-        d->setOpenGLView(engine::NullGLView::create(480, kScreenHeight));
-        scene = engine::Scene::create();
-        d->runWithScene(scene);
-        d->stepFrame(0);
+        scene = corvel_test::runHeadlessScene(480, kScreenHeight);
         scene->addChild(TvTouchDelegate::instance(), 1000);
         // The dialog: its requests are kept and answered by the test.
         engine::setTextEntryDialogHandler([this](const engine::TextEntryRequest& r, engine::TextEntryCallback done) {

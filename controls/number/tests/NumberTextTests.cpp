@@ -11,11 +11,10 @@
 #include "controls/number/TvNumberTextNode.h"
 #include "controls/number/TvTextAlign.h"
 #include "engine/actions/Actions.h"
-#include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
-#include "engine/director/GLView.h"
 #include "engine/nodes/Scene.h"
 #include "engine/renderer/tests/GLTestSupport.h"
+#include "testsupport/HeadlessScene.h"
 
 using namespace tavrin;
 using engine::Point;
@@ -30,17 +29,9 @@ class NumberText : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::testing_gl::glContext();
-        engine::Director* d = engine::Director::getInstance();
-        d->end();
-        d->setOpenGLView(engine::NullGLView::create(480, 320));
-        scene = engine::Scene::create();
-        d->runWithScene(scene.get());
-        d->stepFrame(0);
+        scene = corvel_test::runHeadlessScene();
     }
-    void TearDown() override {
-        engine::Director::getInstance()->end();
-        engine::AutoreleasePool::current().clear();
-    }
+    void TearDown() override { corvel_test::endHeadlessScene(); }
     static void frame() { engine::Director::getInstance()->stepFrame(1.0f / 60); }
 
     RefPtr<engine::Scene> scene;

@@ -14,9 +14,7 @@
 #include "controls/richtext/TvRichTextNode.h"
 #include "controls/richtext/TvSubtitleNode.h"
 #include "controls/richtext/TvTextNode.h"
-#include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
-#include "engine/director/GLView.h"
 #include "engine/files/FileUtils.h"
 #include "engine/nodes/Scene.h"
 #include "engine/renderer/tests/GLTestSupport.h"
@@ -25,6 +23,7 @@
 #include "engine/sprites/Sprite.h"
 #include "engine/textures/SpriteFrameCache.h"
 #include "engine/textures/TextureCache.h"
+#include "testsupport/HeadlessScene.h"
 #include "testsupport/LogCapture.h"
 
 using namespace tavrin;
@@ -46,19 +45,11 @@ class RichText : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::testing_gl::glContext();
-        engine::Director* d = engine::Director::getInstance();
-        d->end();
-        d->setOpenGLView(engine::NullGLView::create(480, 320));
-        scene = engine::Scene::create();
-        d->runWithScene(scene.get());
-        d->stepFrame(0);
+        scene = corvel_test::runHeadlessScene();
         // The default number font is found by its asset name.
         engine::FileUtils::getInstance().addSearchPath(std::string(CORVEL_BINARY_DIR) + "/test-fixtures/controls/");
     }
-    void TearDown() override {
-        engine::Director::getInstance()->end();
-        engine::AutoreleasePool::current().clear();
-    }
+    void TearDown() override { corvel_test::endHeadlessScene(); }
     static void frames(int n) {
         for (int i = 0; i < n; ++i) engine::Director::getInstance()->stepFrame(1.0f / 60);
     }

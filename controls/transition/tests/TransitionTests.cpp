@@ -13,11 +13,11 @@
 #include "controls/transition/TvTransitionSlideHelper.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
-#include "engine/director/GLView.h"
 #include "engine/nodes/Scene.h"
 #include "engine/sprites/Sprite.h"
 #include "events/node/TvBaseNode.h"
 #include "movieclip/loader/TvAsyncSpriteLoader.h"
+#include "testsupport/HeadlessScene.h"
 
 using namespace tavrin;
 using engine::Node;
@@ -32,19 +32,11 @@ const Rect kStage(0, 0, 480, 320);
 class Transitions : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Director* d = engine::Director::getInstance();
-        d->end();
-        d->setOpenGLView(engine::NullGLView::create(480, 320));
-        scene = engine::Scene::create();
-        d->runWithScene(scene);
-        d->stepFrame(0);
+        scene = corvel_test::runHeadlessScene();
         stage = TvTransitionNode::create(kStage);
         scene->addChild(stage);
     }
-    void TearDown() override {
-        engine::Director::getInstance()->end();
-        engine::AutoreleasePool::current().clear();
-    }
+    void TearDown() override { corvel_test::endHeadlessScene(); }
     static void frames(int n) {
         for (int i = 0; i < n; ++i) engine::Director::getInstance()->stepFrame(1.0f / 60);
     }

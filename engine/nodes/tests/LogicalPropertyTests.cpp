@@ -7,13 +7,12 @@
 #include <functional>
 
 #include "engine/actions/Actions.h"
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "engine/director/Director.h"
-#include "engine/director/GLView.h"
 #include "engine/nodes/Node.h"
 #include "engine/nodes/Scene.h"
 #include "engine/sprites/LayerColor.h"
+#include "testsupport/HeadlessScene.h"
 
 using namespace engine;
 
@@ -60,21 +59,13 @@ public:
 class LogicalProperties : public ::testing::Test {
 protected:
     void SetUp() override {
-        Director* d = Director::getInstance();
-        d->end();
-        d->setOpenGLView(NullGLView::create(480, 320));
-        scene = Scene::create();
-        d->runWithScene(scene.get());
-        d->stepFrame(0);
+        scene = corvel_test::runHeadlessScene();
         node = OffsetNode::create();
         scene->addChild(node);
         node->setPosition(Point(10, 20));
         node->setScale(1.5f);
     }
-    void TearDown() override {
-        Director::getInstance()->end();
-        AutoreleasePool::current().clear();
-    }
+    void TearDown() override { corvel_test::endHeadlessScene(); }
     // Frames of a quarter second (the first frame of an action only
     // starts its clock).
     static void frames(int count) {

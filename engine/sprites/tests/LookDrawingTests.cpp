@@ -19,23 +19,8 @@ using corvel_test::writeFile;
 
 namespace {
 
-RefPtr<Texture2D> texture(int w, int h, std::function<Color4B(int, int)> pixel, bool premultiplied = false,
-                          PixelFormat format = PixelFormat::RGBA8888) {
-    std::vector<uint8_t> rgba;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            Color4B c = pixel(x, y);
-            rgba.insert(rgba.end(), {c.r, c.g, c.b, c.a});
-        }
-    RefPtr<Image> image = makeRef<Image>();
-    RefPtr<Texture2D> t = makeRef<Texture2D>();
-    if (!image->initWithRGBA(w, h, std::move(rgba), true, premultiplied) || !t->initWithImage(image.get(), format))
-        return nullptr;
-    return t;
-}
-
 RefPtr<Texture2D> solid(Color4B c, bool premultiplied = false) {
-    return texture(8, 8, [c](int, int) { return c; }, premultiplied);
+    return makeTexture(8, 8, [c](int, int) { return c; }, premultiplied);
 }
 
 // A sprite of the whole texture with its bottom-left corner at (x, y).
@@ -240,7 +225,7 @@ TEST_F(LookDrawing, BlendModesFollowTheTable) {
 
 TEST_F(LookDrawing, TwoHalfTexturesTakeTheirOwnVariants) {
     // Upper half red, lower half the alpha 128 as red.
-    RefPtr<Texture2D> etc = texture(
+    RefPtr<Texture2D> etc = makeTexture(
         4, 8, [](int, int y) { return y < 4 ? Color4B(255, 0, 0, 255) : Color4B(128, 0, 0, 255); }, false,
         PixelFormat::ETC);
     ASSERT_TRUE(etc);
@@ -278,7 +263,7 @@ TEST_F(LookDrawing, TwoHalfTexturesTakeTheirOwnVariants) {
 TEST_F(LookDrawing, BlurWeighsTheFiveByFiveKernel) {
     // 1000 texels wide: one kernel step (0.001) is one texel. One white
     // column on opaque black; the sprite shows columns 480..519.
-    RefPtr<Texture2D> t = texture(1000, 8, [](int x, int) {
+    RefPtr<Texture2D> t = makeTexture(1000, 8, [](int x, int) {
         return x == 500 ? Color4B(255, 255, 255, 255) : Color4B(0, 0, 0, 255);
     });
     ASSERT_TRUE(t);
@@ -304,7 +289,7 @@ TEST_F(LookDrawing, BlurWeighsTheFiveByFiveKernel) {
 }
 
 TEST_F(LookDrawing, TransparencyFadesTowardsTheChosenEdge) {
-    RefPtr<Texture2D> white = texture(4, 128, [](int, int) { return Color4B(255, 255, 255, 255); }, true);
+    RefPtr<Texture2D> white = makeTexture(4, 128, [](int, int) { return Color4B(255, 255, 255, 255); }, true);
     struct Case {
         int direction;
         float percent, usedPercent;

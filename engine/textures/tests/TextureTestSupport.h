@@ -8,8 +8,10 @@
 #include "engine/textures/Texture2D.h"
 #include "testsupport/TempDir.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace engine {
 namespace testing_gl {
@@ -24,9 +26,9 @@ inline const std::string& scratchDir() {
     return scratch.path;
 }
 
-// An image filled from a function of (x, y), top row y = 0.
+// RGBA bytes from a function of (x, y), top row y = 0.
 template <class F>
-RefPtr<Image> makeImage(int w, int h, F pixel, bool alpha = true) {
+std::vector<uint8_t> pixelBytes(int w, int h, F pixel) {
     std::vector<uint8_t> rgba((size_t)w * h * 4);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -34,9 +36,28 @@ RefPtr<Image> makeImage(int w, int h, F pixel, bool alpha = true) {
             uint8_t* p = &rgba[((size_t)y * w + x) * 4];
             p[0] = c.r; p[1] = c.g; p[2] = c.b; p[3] = c.a;
         }
+    return rgba;
+}
+
+// An image filled from a function of (x, y), top row y = 0.
+template <class F>
+RefPtr<Image> makeImage(int w, int h, F pixel, bool alpha = true) {
     auto img = makeRef<Image>();
-    img->initWithRGBA(w, h, std::move(rgba), alpha);
+    img->initWithRGBA(w, h, pixelBytes(w, h, pixel), alpha);
     return img;
+}
+
+// A texture filled the same way; null when the image or the texture
+// refuses the pixels.
+template <class F>
+RefPtr<Texture2D> makeTexture(int w, int h, F pixel, bool premultiplied = false,
+                              PixelFormat format = PixelFormat::RGBA8888) {
+    RefPtr<Image> image = makeRef<Image>();
+    RefPtr<Texture2D> t = makeRef<Texture2D>();
+    if (!image->initWithRGBA(w, h, pixelBytes(w, h, pixel), true, premultiplied) ||
+        !t->initWithImage(image.get(), format))
+        return nullptr;
+    return t;
 }
 
 inline std::string writePNG(const std::string& name, int w, int h, Color4B c, bool alpha = true) {
