@@ -9,35 +9,24 @@
 #include <memory>
 #include <string>
 
-#include "app/scriptstate/ScriptStateSetUp.h"
+#include "app/tests/ScriptStateFixture.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
-#include "engine/director/GLView.h"
-#include "engine/nodes/Scene.h"
 #include "engine/script/ScriptEngine.h"
+#include "testsupport/HeadlessScene.h"
 #include "testsupport/LogCapture.h"
 #include "testsupport/ScriptText.h"
 #include "widgets/tests/support/EmptySymbol.h"
 
 namespace {
 
-class ListWidgetBindings : public ::testing::Test {
+class ListWidgetBindings : public apptest::ScriptStateFixture {
 protected:
     void SetUp() override {
-        ::engine::Director* d = ::engine::Director::getInstance();
-        d->end();
-        d->setOpenGLView(::engine::NullGLView::create(480, 320));
-        d->runWithScene(::engine::Scene::create());
-        d->stepFrame(0);
+        corvel_test::runHeadlessScene(480, 320);
         widgettest::addEmptySymbol("ListCell");
-        engine = std::make_unique<::engine::ScriptEngine>();
-        ::engine::ScriptEngine::setCurrent(engine.get());
-        engine->setErrorReporter([this](const std::string& op, int, const std::string& message) {
-            errors.push_back(op + ": " + message);
-        });
-        corvel::setUpScriptState(*engine);
-        const std::string bridge = std::string(CORVEL_SOURCE_DIR) + "/examples/bootstrap-lib/script/bootstrap/TvBridge.lua";
-        ASSERT_EQ(luaL_dofile(L(), bridge.c_str()), 0) << lua_tostring(L(), -1);
+        ScriptStateFixture::SetUp();
+        if (HasFatalFailure()) return;
         run(R"(
             owner = { items = 10, counts = 0, sizes = 0 }
             function owner:count(table) self.counts = self.counts + 1; asked = table; return self.items end
@@ -50,18 +39,9 @@ protected:
         )");
     }
     void TearDown() override {
-        ::engine::AutoreleasePool::current().clear();
-        EXPECT_TRUE(errors.empty()) << errors.front();
-        ::engine::ScriptEngine::setCurrent(nullptr);
-        engine.reset();
-        ::engine::Director::getInstance()->end();
+        ScriptStateFixture::TearDown();
+        corvel_test::endHeadlessScene();
     }
-    lua_State* L() const { return engine->getLuaState(); }
-    void run(const std::string& code) { ASSERT_EQ(corvel_test::runScript(L(), code), ""); }
-    std::string eval(const std::string& expression) { return corvel_test::evalExpression(L(), expression); }
-
-    std::unique_ptr<::engine::ScriptEngine> engine;
-    std::vector<std::string> errors;
 };
 
 TEST_F(ListWidgetBindings, ScriptTableAsksOncePerReloadWithPairsInEitherOrder) {

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "testsupport/CorvelProcess.h"
+#include "testsupport/GameCopy.h"
 
 namespace fs = std::filesystem;
 
@@ -21,9 +22,7 @@ GameRun runGame(const std::string& gameDir, const std::string& name, const std::
     const fs::path work = fs::path(CORVEL_BINARY_DIR) / "test-work" / "widgets" / (key + "-" + name);
     fs::remove_all(work);
     fs::create_directories(work / "data");
-    fs::copy(gameDir, work / "game", fs::copy_options::recursive);
-    fs::copy_file(fs::path(CORVEL_SOURCE_DIR) / "examples" / "bootstrap-lib" / "script" / "bootstrap" / "TvBridge.lua",
-                  work / "game" / "script" / "bootstrap" / "TvBridge.lua");
+    corvel_test::copyGame(gameDir, work / "game");
     std::vector<std::string> args = {"run", (work / "game").string(), "--headless", "--print", "--strict",
                                      "--frames", std::to_string(frames), "--data", (work / "data").string(),
                                      "--input", (work / "game" / replay).string()};

@@ -13,6 +13,7 @@
 #include "engine/textures/Image.h"
 #include "movieclip/tests/AnimationFileWriter.h"
 #include "testsupport/CorvelProcess.h"
+#include "testsupport/GameCopy.h"
 #include "testsupport/PngImage.h"
 #include "testsupport/WholeFile.h"
 
@@ -85,9 +86,7 @@ TEST(ButtonGame, ReplayedTouchesDriveStatusesHelpersAndHolds) {
     fs::remove_all(work);
     fs::create_directories(work / "data");
     const fs::path tree = work / "game";
-    fs::copy(fs::path(CORVEL_TEST_DIR) / "tests" / "games" / "buttons", tree, fs::copy_options::recursive);
-    fs::copy_file(fs::path(CORVEL_SOURCE_DIR) / "examples" / "bootstrap-lib" / "script" / "bootstrap" / "TvBridge.lua",
-                  tree / "script" / "bootstrap" / "TvBridge.lua");
+    corvel_test::copyGame(fs::path(CORVEL_TEST_DIR) / "tests" / "games" / "buttons", tree);
     writeSheetImage(tree / "asset/sheets/ui.png");
     const std::vector<uint8_t> bytes = writeBobj(buttonsLibrary());
     ASSERT_TRUE(
