@@ -196,4 +196,11 @@ private:
 
 std::vector<uint8_t> writeBobj(const FileDesc& file) { return BobjWriter().write(file); }
 
+std::string writeLibraryIndex(const std::string& fileKey, const std::vector<std::string>& symbols) {
+    std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>" + fileKey +
+                    "</key><dict><key>libItems</key><array>";
+    for (const auto& name : symbols) s += "<string>" + name + "</string>";
+    return s + "</array><key>globalItems</key><array/></dict></dict></plist>\n";
+}
+
 }  // namespace movieclip_test

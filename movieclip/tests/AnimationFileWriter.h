@@ -47,6 +47,10 @@ struct FileDesc {
 std::string writeJson(const FileDesc& file);
 std::vector<uint8_t> writeBobj(const FileDesc& file);
 
+// A library index (symbols.plist or textures.plist) naming one file key and
+// the symbols it defines.
+std::string writeLibraryIndex(const std::string& fileKey, const std::vector<std::string>& symbols);
+
 // A bitmap element with the members every kind needs.
 ElementDesc bitmapElement(const std::string& frame, engine::Point position);
 

@@ -17,13 +17,6 @@ using namespace movieclip_test;
 
 namespace {
 
-std::string plistIndex(const std::string& fileKey, const std::vector<std::string>& symbols) {
-    std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>" + fileKey +
-                    "</key><dict><key>libItems</key><array>";
-    for (const auto& name : symbols) s += "<string>" + name + "</string>";
-    return s + "</array><key>globalItems</key><array/></dict></dict></plist>\n";
-}
-
 // "<prefix>walker": 10 frames at 30 fps, a tweened bitmap on the top layer
 // and "<prefix>spinner" (3 frames) on the bottom one.
 FileDesc fixtureLibrary(const std::string& prefix) {
@@ -72,8 +65,8 @@ protected:
         ASSERT_TRUE(corvel_test::writeFile(dir + "fx.bobj", std::string(bytes.begin(), bytes.end())));
         ASSERT_TRUE(corvel_test::writeFile(dir + "fx.json", writeJson(fixtureLibrary(prefix))));
         ASSERT_TRUE(
-            corvel_test::writeFile(dir + "symbols.plist", plistIndex("fx", {prefix + "walker", prefix + "spinner"})));
-        ASSERT_TRUE(corvel_test::writeFile(dir + "textures.plist", plistIndex("sheet", {})));
+            corvel_test::writeFile(dir + "symbols.plist", movieclip_test::writeLibraryIndex("fx", {prefix + "walker", prefix + "spinner"})));
+        ASSERT_TRUE(corvel_test::writeFile(dir + "textures.plist", movieclip_test::writeLibraryIndex("sheet", {})));
         TvMovieClipInfoLib::animFileUrlPreStr = dir;
         LoadInfoLib::loadInfoLib(dir + "symbols.plist", dir + "textures.plist");
     }
