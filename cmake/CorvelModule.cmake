@@ -55,7 +55,8 @@ function(corvel_test name)
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 120)
     endif()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${T_TIMEOUT})
+    # Case names as the tests give them, without the printed parameter value.
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT ${T_TIMEOUT})
     # Programs labelled "thread" also run in the ThreadSanitizer build.
     if("thread" IN_LIST T_LABELS)
         add_dependencies(corvel_thread_tests ${name})

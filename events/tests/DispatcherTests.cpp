@@ -15,6 +15,7 @@
 #include "events/dispatch/TvHaveEventDispatcher.h"
 #include "events/dispatch/TvObjectEventDispathcerCenter.h"
 #include "testsupport/LogCapture.h"
+#include "testsupport/TestNames.h"
 
 using engine::RefPtr;
 using eventtest::Recorder;
@@ -104,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"a listener added during a dispatch runs from the next one",
                   {{"A", 0, Act::kAddLate}, {"B", 1}}, {"A", "B"}, {"late", "A", "B"}},
         OrderCase{"removeAllListeners during a dispatch stops the rest safely",
-                  {{"A", 0, Act::kRemoveAll}, {"B", 1}}, {"A"}, {}}));
+                  {{"A", 0, Act::kRemoveAll}, {"B", 1}}, {"A"}, {}}),
+    corvel_test::ByCaseName());
 
 TEST_F(DispatcherTest, DispatchResultAndTargetFollowTheListTable) {
     RefPtr<TvBaseEventDispatcher> d(TvBaseEventDispatcher::getNewOne());

@@ -17,6 +17,7 @@
 #include "events/touch/TvTouchEvent.h"
 #include "host/constants/EventTypes.h"
 #include "testsupport/HeadlessScene.h"
+#include "testsupport/TestNames.h"
 
 using engine::RefPtr;
 using eventtest::Recorder;
@@ -192,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"CLICK_ANYWAY stopped on A: its CLICK_ACCURATE still, nothing for R",
                  &TOUCH_EVENT_CLICK_ANYWAY,
                  {"A:DOWN", "R:DOWN", "A:UP", "R:UP", "A:UP_ANYWAY", "R:UP_ANYWAY", "A:CLICK", "R:CLICK",
-                  "A:CLICK_ANYWAY", "A:CLICK_ACCURATE"}}));
+                  "A:CLICK_ANYWAY", "A:CLICK_ACCURATE"}}),
+    corvel_test::ByCaseName());
 
 TEST_F(TouchRouting, CancelRaisesTheReleaseAnywhereEventsOnPressedNodes) {
     TvBaseNode* root = box("R", scene, 0, 0, 300, 100);

@@ -333,7 +333,8 @@ TEST_P(ZOrder, CreatedAndReusedElementsKeepLayerOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Depth, ZOrder,
                          ::testing::Values(ZCase{true, {"bottom"}, {"bottom", "top"}},
-                                           ZCase{false, {"bottom"}, {"bottom", "top"}}));
+                                           ZCase{false, {"bottom"}, {"bottom", "top"}}),
+    [](const ::testing::TestParamInfo<ZCase>& info) { return info.param.useDepth ? "DepthOn" : "DepthOff"; });
 
 TEST_F(Playback, DepthPlacesNewAndReusedElementsAtLayerTimesHundredPlusDepth) {
     SymbolBuilder b(2);

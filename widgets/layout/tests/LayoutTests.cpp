@@ -9,6 +9,7 @@
 #include "engine/base/RefPtr.h"
 #include "events/node/TvBaseNode.h"
 #include "widgets/layout/TvLayoutWithDelayInit.h"
+#include "testsupport/TestNames.h"
 
 using engine::Point;
 using engine::Rect;
@@ -73,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"columns, fit 2: the third opens a column", 1, 120, 2,
                       {{0, 0}, {0, -55}, {110, 0}, {110, -55}, {220, 0}}},
         PlacementCase{"columns, no limit: a single row", 1, 0, 1,
-                      {{0, 0}, {110, 0}, {220, 0}, {330, 0}, {440, 0}}}));
+                      {{0, 0}, {110, 0}, {220, 0}, {330, 0}, {440, 0}}}),
+    corvel_test::ByCaseName());
 
 TEST_F(Layouts, FitModeTwoWrapKeepsTheRowHeightOfTheRowBefore) {
     engine::Array* items = engine::Array::create();

@@ -11,6 +11,7 @@
 #include "widgets/scroll/TvScrollView.h"
 #include "widgets/scroll/TvScrollViewDelegate.h"
 #include "widgets/tests/support/WidgetTouchFixture.h"
+#include "testsupport/TestNames.h"
 
 using engine::Point;
 using engine::Size;
@@ -81,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                       1, {12, 15}, 15},
         ThresholdCase{"scale 1: once dragging, moves go from the last anchor", 1, {12, 15, 30}, 30},
         ThresholdCase{"scale 2: 6 points counts", 2, {6, 12, 14}, 14},
-        ThresholdCase{"scale 2: 4 points is ignored", 2, {4, 4, 4, 4, 4, 4}, 0}));
+        ThresholdCase{"scale 2: 4 points is ignored", 2, {4, 4, 4, 4, 4, 4}, 0}),
+    corvel_test::ByCaseName());
 
 TEST_F(ScrollViewTouch, DraggingOutPastALimitSlowsDownAndStopsInwardIsNotSlowed) {
     TvScrollView* v = view(Size(320, 200), Size(640, 200), 0);
@@ -208,7 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
         SnapCase{"style 3 flings, then snaps", 3, 0, {460, 100}, {60, 100}, 4, {-960, 0}},
         SnapCase{"vertical style 1: 60 points up is the next page down the list", 1, 1, {250, 20}, {250, 80}, 2,
                  {0, 200}},
-        SnapCase{"vertical style 1: 30 points up goes back", 1, 1, {250, 20}, {250, 50}, 1, {0, 0}}));
+        SnapCase{"vertical style 1: 30 points up goes back", 1, 1, {250, 20}, {250, 50}, 1, {0, 0}}),
+    corvel_test::ByCaseName());
 
 TEST_F(ScrollViewTouch, ATouchDuringASnapStopsItWithoutAPageChange) {
     TvScrollView* v = view(Size(320, 200), Size(1280, 200), 0);

@@ -12,6 +12,7 @@
 #include "settings/TvFileLogger.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/WholeFile.h"
+#include "testsupport/TestNames.h"
 #include "widgets/table/TvMultiColumnTableView.h"
 #include "widgets/table/TvTableView.h"
 #include "widgets/tests/support/EmptySymbol.h"
@@ -173,7 +174,8 @@ TEST_P(TableGeometry, MatchesAWalkOverTheSizesOnRandomLists) {
 INSTANTIATE_TEST_SUITE_P(Rules, TableGeometry,
                          ::testing::Values(RuleCase{"measured sizes", false, false},
                                            RuleCase{"script sizes", true, false},
-                                           RuleCase{"fixed size", false, true}));
+                                           RuleCase{"fixed size", false, true}),
+    corvel_test::ByCaseName());
 
 TEST_F(TableViewTest, ExtraCellsLiveOnBothSidesOfTheVisibleRange) {
     ListSource source;
@@ -355,7 +357,8 @@ TEST_P(InsertRemove, CellsShiftWithTheirSizesAndIndices) {
 
 INSTANTIATE_TEST_SUITE_P(Orders, InsertRemove,
                          ::testing::Values(ModelOrderCase{"model changed first", true},
-                                           ModelOrderCase{"model changed after", false}));
+                                           ModelOrderCase{"model changed after", false}),
+    corvel_test::ByCaseName());
 
 TEST_F(TableViewTest, InsertAndRemoveRejectIndicesOutsideTheList) {
     ListSource source;
