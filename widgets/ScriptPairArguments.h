@@ -13,16 +13,13 @@ namespace tavrin {
 
 inline TvLuaFunctionPair scriptPairEitherOrder(engine::script::AnyValue first, engine::script::AnyValue second) {
     lua_State* L = first.L;
-    if (lua_isfunction(L, first.index) && !lua_isfunction(L, second.index)) {
-        return tolua_tv_lua_function_pair(L, second.index, first.index);
-    }
     if (lua_type(L, first.index) == LUA_TNUMBER && lua_type(L, second.index) == LUA_TNUMBER) {
         TvLuaFunctionPair pair;
         pair.handler = static_cast<int>(lua_tointeger(L, first.index));
         pair.target = static_cast<int>(lua_tointeger(L, second.index));
         return pair;
     }
-    return tolua_tv_lua_function_pair(L, first.index, second.index);
+    return tolua_tv_lua_function_pair_any_order(L, first.index, second.index);
 }
 
 }  // namespace tavrin

@@ -4,11 +4,11 @@
 
 #include "controls/button/TvBaseButton.h"
 #include "controls/button/TvButtonLuaHelper.h"
-#include "controls/script/ScriptPairs.h"
 #include "engine/script/Binding.h"
 #include "engine/script/bindings/EngineScriptTypes.h"
 #include "events/EventScriptTypes.h"
 #include "events/dispatch/TvEvent.h"
+#include "host/bridge/TvLuaReferences.h"
 
 namespace tavrin {
 
@@ -26,7 +26,7 @@ void registerButtonBindings(lua_State* L) {
         b.staticFunction("create", [] { return TvButtonLuaHelper::create(); });
         // (function, target); the other order is taken too.
         b.method("setButtonStatusCall", [](TvButtonLuaHelper* h, AnyValue function, AnyValue target) {
-            TvLuaFunctionPair pair = pairFunctionFirst(function.L, function.index, target.index);
+            TvLuaFunctionPair pair = tolua_tv_lua_function_pair_any_order(function.L, target.index, function.index);
             h->setButtonStatusCall(pair.handler, pair.target);
         });
     }
@@ -66,7 +66,7 @@ void registerButtonBindings(lua_State* L) {
         // (function, target, first delay, interval); the other order too.
         b.method("setHoldTouchLuaCallBack",
                  [](TvBaseButton* btn, AnyValue function, AnyValue target, float first, float interval) {
-                     TvLuaFunctionPair pair = pairFunctionFirst(function.L, function.index, target.index);
+                     TvLuaFunctionPair pair = tolua_tv_lua_function_pair_any_order(function.L, target.index, function.index);
                      btn->setHoldTouchLuaCallBack(pair.handler, pair.target, first, interval);
                  });
         b.staticFunction("disableAllTouch", [](bool disable) { TvBaseButton::disableAllTouch(disable); });

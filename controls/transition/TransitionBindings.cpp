@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "controls/script/ScriptPairs.h"
 #include "controls/transition/TvTransitionFadeHelper.h"
 #include "controls/transition/TvTransitionLuaHelper.h"
 #include "controls/transition/TvTransitionNode.h"
@@ -10,6 +9,7 @@
 #include "engine/script/Binding.h"
 #include "engine/script/bindings/EngineScriptTypes.h"
 #include "events/EventScriptTypes.h"
+#include "host/bridge/TvLuaReferences.h"
 
 namespace tavrin {
 
@@ -28,11 +28,11 @@ void registerTransitionBindings(lua_State* L) {
         b.method("setView", [](TvTransitionBaseHelper* h, Nullable<Node> view) { h->setView(view); });
         // (target, function); the other order is taken too.
         b.method("setLuaAfterInCallback", [](TvTransitionBaseHelper* h, AnyValue target, AnyValue function) {
-            TvLuaFunctionPair pair = pairTargetFirst(target.L, target.index, function.index);
+            TvLuaFunctionPair pair = tolua_tv_lua_function_pair_any_order(target.L, target.index, function.index);
             h->setLuaAfterInCallback(pair.target, pair.handler);
         });
         b.method("setLuaAfterOutCallback", [](TvTransitionBaseHelper* h, AnyValue target, AnyValue function) {
-            TvLuaFunctionPair pair = pairTargetFirst(target.L, target.index, function.index);
+            TvLuaFunctionPair pair = tolua_tv_lua_function_pair_any_order(target.L, target.index, function.index);
             h->setLuaAfterOutCallback(pair.target, pair.handler);
         });
         b.method("setWaitTransOut", [](TvTransitionBaseHelper* h, bool wait) { h->setWaitTransOut(wait); });
@@ -48,11 +48,11 @@ void registerTransitionBindings(lua_State* L) {
         ClassBinder<TvTransitionLuaHelper> b(reg);
         b.staticFunction("create", [](float in, float out) { return TvTransitionLuaHelper::create(in, out); });
         b.method("setTransInLuaCall", [](TvTransitionLuaHelper* h, AnyValue target, AnyValue function) {
-            TvLuaFunctionPair pair = pairTargetFirst(target.L, target.index, function.index);
+            TvLuaFunctionPair pair = tolua_tv_lua_function_pair_any_order(target.L, target.index, function.index);
             h->setTransInLuaCall(pair.target, pair.handler);
         });
         b.method("setTransOutLuaCall", [](TvTransitionLuaHelper* h, AnyValue target, AnyValue function) {
-            TvLuaFunctionPair pair = pairTargetFirst(target.L, target.index, function.index);
+            TvLuaFunctionPair pair = tolua_tv_lua_function_pair_any_order(target.L, target.index, function.index);
             h->setTransOutLuaCall(pair.target, pair.handler);
         });
     }
@@ -81,11 +81,11 @@ void registerTransitionBindings(lua_State* L) {
         b.method("setRemoveCleanupType", [](TvTransitionNode* n, bool cleanup) { n->setRemoveCleanupType(cleanup); });
         b.method("stopAllTransition", [](TvTransitionNode* n) { n->stopAllTransition(); });
         b.method("setLuaAfterInCallback", [](TvTransitionNode* n, AnyValue target, AnyValue function) {
-            TvLuaFunctionPair pair = pairTargetFirst(target.L, target.index, function.index);
+            TvLuaFunctionPair pair = tolua_tv_lua_function_pair_any_order(target.L, target.index, function.index);
             n->setLuaAfterInCallback(pair.target, pair.handler);
         });
         b.method("setLuaAfterOutCallback", [](TvTransitionNode* n, AnyValue target, AnyValue function) {
-            TvLuaFunctionPair pair = pairTargetFirst(target.L, target.index, function.index);
+            TvLuaFunctionPair pair = tolua_tv_lua_function_pair_any_order(target.L, target.index, function.index);
             n->setLuaAfterOutCallback(pair.target, pair.handler);
         });
         b.method("getCurrentChild", [](TvTransitionNode* n) { return n->getCurrentChild(); });

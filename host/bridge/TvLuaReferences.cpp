@@ -61,6 +61,13 @@ TvLuaFunctionPair tolua_tv_lua_function_pair(lua_State* L, int targetIndex, int 
     return pair;
 }
 
+TvLuaFunctionPair tolua_tv_lua_function_pair_any_order(lua_State* L, int targetIndex, int functionIndex) {
+    if (!lua_isfunction(L, functionIndex) && lua_isfunction(L, targetIndex)) {
+        return tolua_tv_lua_function_pair(L, functionIndex, targetIndex);
+    }
+    return tolua_tv_lua_function_pair(L, targetIndex, functionIndex);
+}
+
 }  // namespace tavrin
 
 int tolua_tv_lua_function(lua_State* L, int index) {

@@ -45,6 +45,9 @@ struct TvLuaFunctionPair {
     int handler = 0;
 };
 TvLuaFunctionPair tolua_tv_lua_function_pair(lua_State* L, int targetIndex, int functionIndex);
+// The same for a setter that also takes the pair written the other way
+// round: when only the target slot holds a function, the two are swapped.
+TvLuaFunctionPair tolua_tv_lua_function_pair_any_order(lua_State* L, int targetIndex, int functionIndex);
 
 // Whether a script function is running on `L` (a binding's caller).
 bool isScriptCallActive(lua_State* L);
