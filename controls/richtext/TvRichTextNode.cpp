@@ -22,11 +22,6 @@ namespace {
 
 const char* const kDefaultTextFont = "Courier";
 
-uint8_t clampByte(double v) {
-    if (!(v > 0)) return 0;  // NaN too
-    return v >= 255 ? 255 : static_cast<uint8_t>(v);
-}
-
 // Bytes of the UTF-8 character at `i`: its lead byte's count, cut at the
 // end of the text or at the first byte that does not continue it; a stray
 // continuation byte is one character.
@@ -99,7 +94,7 @@ void TvRichTextNode::setRichTextAttributes(engine::Dictionary* d) {
         if (color && color->count() >= 3) {
             auto channel = [&](size_t i) {
                 auto* n = dynamic_cast<engine::Number*>(color->objectAtIndex(i));
-                return clampByte(n ? n->doubleValue() : 0);
+                return engine::colorByte(n ? n->doubleValue() : 0);
             };
             a.color = engine::Color3B(channel(0), channel(1), channel(2));
         }

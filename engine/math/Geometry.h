@@ -75,6 +75,12 @@ struct Rect {
     bool operator!=(const Rect& o) const { return !(*this == o); }
 };
 
+// A colour component as a byte: clamped to 0..255, NaN as 0.
+inline uint8_t colorByte(double value) {
+    if (!(value > 0)) return 0;
+    return value >= 255 ? 255 : static_cast<uint8_t>(value);
+}
+
 struct Color3B {
     uint8_t r = 255, g = 255, b = 255;
     constexpr Color3B() = default;

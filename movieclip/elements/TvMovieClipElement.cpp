@@ -61,13 +61,7 @@ bool textKindLogged(int kind) {
 
 }  // namespace
 
-uint8_t clampedColorByte(double value) {
-    if (!(value > 0)) return 0;  // also NaN
-    if (value >= 255) return 255;
-    return static_cast<uint8_t>(value);
-}
-
-uint8_t opacityByteOfAlpha(double alpha) { return clampedColorByte(alpha * 255); }
+uint8_t opacityByteOfAlpha(double alpha) { return engine::colorByte(alpha * 255); }
 
 float TvMovieClipElement::hdFactor() {
     const bool hd = isUseHDResourceFunc ? isUseHDResourceFunc() : true;
@@ -161,8 +155,8 @@ void TvMovieClipElement::updateByMotionInfo(TvMovieClipElementInfo* a, TvMovieCl
         const Color3B& ca = a->colorMultiplier ? *a->colorMultiplier : white;
         const Color3B& cb = b->colorMultiplier ? *b->colorMultiplier : white;
         setColorIfChanged(node,
-                          Color3B(clampedColorByte(lerp(ca.r, cb.r, s, t)), clampedColorByte(lerp(ca.g, cb.g, s, t)),
-                                  clampedColorByte(lerp(ca.b, cb.b, s, t))));
+                          Color3B(engine::colorByte(lerp(ca.r, cb.r, s, t)), engine::colorByte(lerp(ca.g, cb.g, s, t)),
+                                  engine::colorByte(lerp(ca.b, cb.b, s, t))));
     } else {
         setColorIfChanged(node, Color3B(255, 255, 255));
     }
@@ -171,8 +165,8 @@ void TvMovieClipElement::updateByMotionInfo(TvMovieClipElementInfo* a, TvMovieCl
         const Color3B& oa = a->colorOffset ? *a->colorOffset : black;
         const Color3B& ob = b->colorOffset ? *b->colorOffset : black;
         setColorOffsetIfChanged(
-            node, Color3B(clampedColorByte(lerp(oa.r, ob.r, s, t)), clampedColorByte(lerp(oa.g, ob.g, s, t)),
-                          clampedColorByte(lerp(oa.b, ob.b, s, t))));
+            node, Color3B(engine::colorByte(lerp(oa.r, ob.r, s, t)), engine::colorByte(lerp(oa.g, ob.g, s, t)),
+                          engine::colorByte(lerp(oa.b, ob.b, s, t))));
     } else {
         setColorOffsetIfChanged(node, Color3B(0, 0, 0));
     }

@@ -78,7 +78,5 @@ protected:
 
 // Opacity byte of an alpha fraction, clamped to 0..255.
 uint8_t opacityByteOfAlpha(double alpha);
-// A colour channel, clamped to 0..255 and truncated.
-uint8_t clampedColorByte(double value);
 
 }  // namespace tavrin

@@ -14,16 +14,11 @@ float scaledFontSize(float exported, float threshold, float k);
 // truncated toward zero (0 when negative); with o < 0, |o| truncated.
 int strokeSizeWithOffset(float exported, float offset);
 
-// An exported colour component as a byte: clamped to 0..255.
-inline uint8_t clampedColorByte(long long value) {
-    return value < 0 ? 0 : value > 255 ? 255 : static_cast<uint8_t>(value);
-}
-
 // Percentages 0..100 of a colour multiplier as bytes (value * 255 / 100 in
 // integers), clamped.
 inline engine::Color3B multiplierFromPercent(long long r, long long g, long long b) {
-    return engine::Color3B(clampedColorByte(r * 255 / 100), clampedColorByte(g * 255 / 100),
-                           clampedColorByte(b * 255 / 100));
+    return engine::Color3B(engine::colorByte(r * 255 / 100), engine::colorByte(g * 255 / 100),
+                           engine::colorByte(b * 255 / 100));
 }
 
 // Number and input texts tint with their text colour; a number text

@@ -36,7 +36,7 @@ TvColorPtr makeColor(TvInfoArena* arena, const engine::Color3B& c) {
 }
 
 engine::Color3B colorBytes(int r, int g, int b) {
-    return engine::Color3B(clampedColorByte(r), clampedColorByte(g), clampedColorByte(b));
+    return engine::Color3B(engine::colorByte(r), engine::colorByte(g), engine::colorByte(b));
 }
 
 void readBitmap(const RawElement& raw, const ElementReadSettings& s, TvMovieClipBitmapElementInfo* info) {

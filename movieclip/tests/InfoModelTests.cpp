@@ -114,8 +114,8 @@ TEST(InfoModel, DerivedValueRules) {
     EXPECT_EQ(strokeSizeWithOffset(5, -2.9f), 2);
     EXPECT_EQ(strokeSizeWithOffset(0, -1), 1);
 
-    EXPECT_EQ(clampedColorByte(-50), 0);
-    EXPECT_EQ(clampedColorByte(300), 255);
+    EXPECT_EQ(engine::colorByte(-50), 0);
+    EXPECT_EQ(engine::colorByte(300), 255);
     engine::Color3B m = multiplierFromPercent(100, 50, 0);
     EXPECT_EQ(m, engine::Color3B(255, 127, 0));
     EXPECT_EQ(multiplierFromPercent(200, -10, 100), engine::Color3B(255, 0, 255));
